@@ -1,0 +1,42 @@
+# Helpers shared by every folder of the project.
+
+# Adds every direct sub-folder of DIR that has a CMakeLists.txt (suite/ is added on its own).
+function(pravel_add_folders dir)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_SOURCE_DIR}/${dir} ${CMAKE_SOURCE_DIR}/${dir}/*)
+  list(SORT children)
+  foreach(child IN LISTS children)
+    set(path ${dir}/${child})
+    if(child STREQUAL "suite")
+      continue()
+    endif()
+    if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/${path} AND EXISTS ${CMAKE_SOURCE_DIR}/${path}/CMakeLists.txt)
+      add_subdirectory(${path})
+    endif()
+  endforeach()
+endfunction()
+
+# pravel_test(NAME <target> AREA <label> SOURCES ... LIBS ... [WIDGETS] [SERVER])
+# One GoogleTest binary; its tests appear in ctest as <area>.<Suite>.<Test>.
+# WIDGETS runs it on the offscreen platform; SERVER marks tests that start pravel-appserver.
+function(pravel_test)
+  cmake_parse_arguments(T "WIDGETS;SERVER" "NAME;AREA" "SOURCES;LIBS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
+  if(NOT T_WIDGETS)
+    target_link_libraries(${T_NAME} PRIVATE GTest::gtest_main)
+  endif()
+  set(env "PRAVEL_BUILD_DIR=${CMAKE_BINARY_DIR}")
+  if(T_WIDGETS)
+    list(APPEND env "QT_QPA_PLATFORM=offscreen")
+  endif()
+  set(labels ${T_AREA})
+  if(T_SERVER)
+    list(APPEND labels server)
+    add_dependencies(${T_NAME} pravel-appserver)
+  endif()
+  gtest_discover_tests(${T_NAME}
+    TEST_PREFIX "${T_AREA}."
+    DISCOVERY_TIMEOUT 60
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS "${labels}" ENVIRONMENT "${env}")
+endfunction()

@@ -1,0 +1,72 @@
+#include "DateTime.h"
+
+#include <cmath>
+
+namespace rtl {
+
+namespace {
+const QDate kEpoch(1899, 12, 30);
+constexpr double kMsecPerDay = 86400000.0;
+}
+
+DateTime DateTime::fromDate(const QDate &date)
+{
+    return DateTime(double(kEpoch.daysTo(date)));
+}
+
+DateTime DateTime::fromTime(const QTime &time)
+{
+    return DateTime(time.msecsSinceStartOfDay() / kMsecPerDay);
+}
+
+DateTime DateTime::fromDateTime(const QDateTime &dateTime)
+{
+    // Before the epoch the platform counts the fraction away from zero: -1.25 is 29/12/1899 06:00.
+    const double day = double(kEpoch.daysTo(dateTime.date()));
+    const double time = fromTime(dateTime.time()).days();
+    return DateTime(day < 0 ? day - time : day + time);
+}
+
+DateTime DateTime::encode(int year, int month, int day, int hour, int minute, int second, int msec)
+{
+    return fromDateTime(QDateTime(QDate(year, month, day), QTime(hour, minute, second, msec)));
+}
+
+DateTime DateTime::now()
+{
+    return fromDateTime(QDateTime::currentDateTime());
+}
+
+DateTime DateTime::today()
+{
+    return fromDate(QDate::currentDate());
+}
+
+QDate DateTime::toDate() const
+{
+    return kEpoch.addDays(qint64(std::trunc(m_days)));
+}
+
+QTime DateTime::toTime() const
+{
+    const double fraction = std::fabs(m_days - std::trunc(m_days));
+    const qint64 msec = std::llround(fraction * kMsecPerDay);
+    return QTime::fromMSecsSinceStartOfDay(int(std::min<qint64>(msec, qint64(kMsecPerDay) - 1)));
+}
+
+QDateTime DateTime::toDateTime() const
+{
+    return QDateTime(toDate(), toTime());
+}
+
+DateTime DateTime::datePart() const
+{
+    return DateTime(std::trunc(m_days));
+}
+
+DateTime DateTime::timePart() const
+{
+    return DateTime(std::fabs(m_days - std::trunc(m_days)));
+}
+
+} // namespace rtl
