@@ -15,11 +15,13 @@ function(pravel_add_folders dir)
   endforeach()
 endfunction()
 
-# pravel_test(NAME <target> AREA <label> SOURCES ... LIBS ... [WIDGETS] [SERVER])
+# pravel_test(NAME <target> AREA <label> SOURCES ... LIBS ... [WIDGETS] [SERVER] [BOTH_ENGINES])
 # One GoogleTest binary; its tests appear in ctest as <area>.<Suite>.<Test>.
-# WIDGETS runs it on the offscreen platform; SERVER marks tests that start pravel-appserver.
+# WIDGETS runs it on the offscreen platform; SERVER marks tests that start pravel-appserver;
+# BOTH_ENGINES registers them a second time as <area>.pg.* with PRAVEL_TEST_ENGINE=pg, so the
+# test server runs on the PostgreSQL cluster of scripts/test (PRAVEL_TEST_PG_URL).
 function(pravel_test)
-  cmake_parse_arguments(T "WIDGETS;SERVER" "NAME;AREA" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "WIDGETS;SERVER;BOTH_ENGINES" "NAME;AREA" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
   if(NOT T_WIDGETS)
@@ -39,4 +41,11 @@ function(pravel_test)
     DISCOVERY_TIMEOUT 60
     DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS "${labels}" ENVIRONMENT "${env}")
+  if(T_BOTH_ENGINES)
+    gtest_discover_tests(${T_NAME}
+      TEST_PREFIX "${T_AREA}.pg."
+      DISCOVERY_TIMEOUT 60
+      DISCOVERY_MODE PRE_TEST
+      PROPERTIES LABELS "${labels};pg" ENVIRONMENT "${env};PRAVEL_TEST_ENGINE=pg")
+  endif()
 endfunction()
