@@ -16,10 +16,12 @@ function(pravel_add_folders dir)
 endfunction()
 
 # pravel_test(NAME <target> AREA <label> SOURCES ... LIBS ... [WIDGETS] [SERVER] [BOTH_ENGINES])
-# One GoogleTest binary; its tests appear in ctest as <area>.<Suite>.<Test>.
-# WIDGETS runs it on the offscreen platform; SERVER marks tests that start pravel-appserver;
-# BOTH_ENGINES registers them a second time as <area>.pg.* with PRAVEL_TEST_ENGINE=pg, so the
-# test server runs on the PostgreSQL cluster of scripts/test (PRAVEL_TEST_PG_URL).
+# One GoogleTest binary; its tests appear in ctest as <area>.<Suite>.<Test>, each run with
+# PRAVEL_BUILD_DIR set to the build folder.
+# WIDGETS runs it on the offscreen platform (the binary brings its own main, which creates the
+# QApplication); SERVER marks tests that start pravel-appserver; BOTH_ENGINES registers them a
+# second time as <area>.pg.* with PRAVEL_TEST_ENGINE=pg, so the test server runs on the
+# PostgreSQL cluster of scripts/test (PRAVEL_TEST_PG_URL).
 function(pravel_test)
   cmake_parse_arguments(T "WIDGETS;SERVER;BOTH_ENGINES" "NAME;AREA" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
@@ -27,6 +29,7 @@ function(pravel_test)
   if(NOT T_WIDGETS)
     target_link_libraries(${T_NAME} PRIVATE GTest::gtest_main)
   endif()
+  target_compile_definitions(${T_NAME} PRIVATE PRAVEL_BUILD_DIR="${CMAKE_BINARY_DIR}")
   set(env "PRAVEL_BUILD_DIR=${CMAKE_BINARY_DIR}")
   if(T_WIDGETS)
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
@@ -36,16 +39,22 @@ function(pravel_test)
     list(APPEND labels server)
     add_dependencies(${T_NAME} pravel-appserver)
   endif()
-  gtest_discover_tests(${T_NAME}
-    TEST_PREFIX "${T_AREA}."
-    DISCOVERY_TIMEOUT 60
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS "${labels}" ENVIRONMENT "${env}")
+  pravel_discover_tests(${T_NAME} "${T_AREA}." "${env}" "${labels}")
   if(T_BOTH_ENGINES)
-    gtest_discover_tests(${T_NAME}
-      TEST_PREFIX "${T_AREA}.pg."
-      DISCOVERY_TIMEOUT 60
-      DISCOVERY_MODE PRE_TEST
-      PROPERTIES LABELS "${labels};pg" ENVIRONMENT "${env};PRAVEL_TEST_ENGINE=pg")
+    pravel_discover_tests(${T_NAME} "${T_AREA}.pg." "${env};PRAVEL_TEST_ENGINE=pg" "${labels};pg")
   endif()
+endfunction()
+
+# Registers the cases of a GoogleTest binary with ctest when ctest starts (cmake/DiscoverTests.cmake).
+function(pravel_discover_tests target prefix env labels)
+  string(MAKE_C_IDENTIFIER "${prefix}" tag)
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_${tag}_tests.cmake")
+  file(GENERATE OUTPUT "${include_file}" CONTENT
+"set(PRAVEL_EXE [==[$<TARGET_FILE:${target}>]==])
+set(PRAVEL_PREFIX [==[${prefix}]==])
+set(PRAVEL_ENV [==[${env}]==])
+set(PRAVEL_LABELS [==[${labels}]==])
+include([==[${CMAKE_SOURCE_DIR}/cmake/DiscoverTests.cmake]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
