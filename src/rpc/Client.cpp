@@ -1,0 +1,165 @@
+#include "Client.h"
+
+#include "rtl/Exception.h"
+
+#include <curl/curl.h>
+#include <mutex>
+
+namespace rpc {
+
+struct Client::Curl {
+    CURL *handle = nullptr;
+    Curl()
+    {
+        static std::once_flag once;
+        std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+        handle = curl_easy_init();
+    }
+    ~Curl() { curl_easy_cleanup(handle); }
+};
+
+static QString baseUrl(QString address, bool tls)
+{
+    address = address.trimmed();
+    QString scheme = QStringLiteral("http");
+    for (const char *prefix : {"https://", "http://"}) {
+        if (address.startsWith(QLatin1String(prefix), Qt::CaseInsensitive)) {
+            scheme = QString::fromLatin1(prefix).chopped(3);
+            address = address.mid(int(qstrlen(prefix)));
+        }
+    }
+    if (tls)
+        scheme = QStringLiteral("https");
+    while (address.endsWith(QLatin1Char('/')))
+        address.chop(1);
+    if (address.isEmpty())
+        address = QStringLiteral("127.0.0.1");
+    const bool bracketed = address.startsWith(QLatin1Char('['));
+    const bool hasPort = bracketed ? address.contains(QLatin1String("]:")) : address.contains(QLatin1Char(':'));
+    if (!hasPort)
+        address += QStringLiteral(":%1").arg(DefaultPort);
+    return scheme + QStringLiteral("://") + address;
+}
+
+Client::Client(const QString &address, bool tls) : m_curl(std::make_unique<Curl>()), m_url(baseUrl(address, tls)) {}
+
+Client::~Client() = default;
+
+void Client::setServer(const QString &progId, const QString &classId)
+{
+    m_progId = progId;
+    m_classId = classId;
+}
+
+static size_t appendBody(char *data, size_t size, size_t count, void *target)
+{
+    static_cast<QByteArray *>(target)->append(data, qsizetype(size * count));
+    return size * count;
+}
+
+QByteArray Client::post(const QByteArray &body, long *status)
+{
+    CURL *curl = m_curl->handle;
+    curl_easy_reset(curl);
+    const QByteArray url = (m_url + QStringLiteral("/v1/call")).toUtf8();
+    const QByteArray caFile = m_caFile.toUtf8();
+    QByteArray answer;
+    char error[CURL_ERROR_SIZE] = {};
+    curl_slist *headers = curl_slist_append(nullptr, "Content-Type: application/cbor");
+    headers = curl_slist_append(headers, "Accept: application/cbor");
+    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.constData());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, m_timeoutMs);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, 10000L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    if (!caFile.isEmpty())
+        curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.constData());
+    const CURLcode rc = curl_easy_perform(curl);
+    curl_slist_free_all(headers);
+    if (rc != CURLE_OK) {
+        const QString reason = QString::fromUtf8(*error ? error : curl_easy_strerror(rc));
+        throw rtl::Exception(QStringLiteral("No se pudo comunicar con el servidor de aplicaciones %1: %2")
+                                 .arg(m_url, reason));
+    }
+    long code = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+    if (status)
+        *status = code;
+    return answer;
+}
+
+QCborMap Client::call(QCborMap request)
+{
+    request[QStringLiteral("server")] =
+        QCborMap{{QStringLiteral("progId"), m_progId}, {QStringLiteral("classId"), m_classId}};
+    if (!m_session.isEmpty())
+        request[QStringLiteral("session")] = m_session;
+    long status = 0;
+    const QByteArray body = post(QCborValue(request).toCbor(), &status);
+    QCborParserError parseError;
+    const QCborValue answer = QCborValue::fromCbor(body, &parseError);
+    if (parseError.error != QCborError::NoError || !answer.isMap())
+        throw rtl::Exception(QStringLiteral("Respuesta no válida del servidor de aplicaciones %1 (HTTP %2)")
+                                 .arg(m_url)
+                                 .arg(status));
+    const QCborMap map = answer.toMap();
+    if (map.contains(QStringLiteral("error")))
+        throw rtl::Exception(map.value(QStringLiteral("error")).toString());
+    if (map.contains(QStringLiteral("session")))
+        m_session = map.value(QStringLiteral("session")).toString();
+    return map;
+}
+
+rtl::Variant Client::callMethod(const QString &method, rtl::VariantList &args)
+{
+    const QCborMap answer = call({{QStringLiteral("op"), QStringLiteral("method")},
+                                  {QStringLiteral("method"), method},
+                                  {QStringLiteral("args"), toCbor(args)}});
+    const rtl::VariantList outs = listFromCbor(answer.value(QStringLiteral("args")));
+    for (qsizetype i = 0; i < outs.size() && i < args.size(); ++i)
+        args[i] = outs[i];
+    return fromCbor(answer.value(QStringLiteral("result")));
+}
+
+OpenResult Client::open(const QString &provider, const QString &sql, const QList<Param> &params)
+{
+    QCborArray wireParams;
+    for (const Param &p : params)
+        wireParams.append(toCbor(p));
+    const QCborMap answer = call({{QStringLiteral("op"), QStringLiteral("open")},
+                                  {QStringLiteral("provider"), provider},
+                                  {QStringLiteral("sql"), sql},
+                                  {QStringLiteral("params"), wireParams}});
+    OpenResult result;
+    for (const QCborValue &field : answer.value(QStringLiteral("fields")).toArray())
+        result.fields.append(fieldDefFromCbor(field));
+    const QCborArray rows = answer.value(QStringLiteral("rows")).toArray();
+    result.rows.reserve(rows.size());
+    for (const QCborValue &row : rows)
+        result.rows.append(listFromCbor(row));
+    return result;
+}
+
+QList<ApplyError> Client::apply(const QString &provider, const QString &sql, const QList<Change> &changes,
+                                int maxErrors)
+{
+    QCborArray delta;
+    for (const Change &c : changes)
+        delta.append(toCbor(c));
+    const QCborMap answer = call({{QStringLiteral("op"), QStringLiteral("apply")},
+                                  {QStringLiteral("provider"), provider},
+                                  {QStringLiteral("sql"), sql},
+                                  {QStringLiteral("delta"), delta},
+                                  {QStringLiteral("maxErrors"), maxErrors}});
+    QList<ApplyError> errors;
+    for (const QCborValue &e : answer.value(QStringLiteral("errors")).toArray())
+        errors.append(applyErrorFromCbor(e));
+    return errors;
+}
+
+} // namespace rpc
