@@ -1,0 +1,93 @@
+#include "framework/GnUpdateStatement.h"
+
+#include <gtest/gtest.h>
+
+using namespace framework;
+
+namespace {
+
+TGnListaCampos campos(std::initializer_list<TGnCampoUpdate> list)
+{
+    return TGnListaCampos(list);
+}
+
+const QString kStamps = ", ACT_USUA = :PST_COD_USUA, ACT_HORA = :PDT_ACT_HORA, ACT_ESTA = :PST_ACT_ESTA ";
+
+} // namespace
+
+struct UpdateCase {
+    const char *sql;
+    TGnListaCampos campos;
+    const char *expected; // statement without the stamps: table part, SET clause, condition
+};
+
+class GnUpdateSqlTest : public testing::TestWithParam<UpdateCase> {};
+
+TEST_P(GnUpdateSqlTest, BuildsStatement)
+{
+    const UpdateCase &c = GetParam();
+    QString expected = QString::fromUtf8(c.expected);
+    expected.replace("<STAMPS>", kStamps);
+    EXPECT_EQ(GnGenerarUpdate(c.campos, false, c.sql), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Examples, GnUpdateSqlTest,
+    testing::Values(
+        UpdateCase{"SELECT * FROM NM_VELSO A WHERE A.COD_EMPR = 1 ORDER BY A.COD_EMPL",
+                   campos({{"EST_DDJJ", "Estado", "S", "X"}}),
+                   "Update NM_VELSO set  EST_DDJJ = 'X'<STAMPS>WHERE COD_EMPR = 1"},
+        // Lines joined upper-cased; no WHERE: no condition; numbers bare, dates quoted.
+        UpdateCase{"select *\r\n  from nm_velso\r\norder by cod_empl",
+                   campos({{"NRO_DIAS", "Días", "N", " 12 "}, {"FEC_ENTR", "Entrega", "D", "01/02/2024"}}),
+                   "Update NM_VELSO set  NRO_DIAS = 12,  FEC_ENTR = '01/02/2024'<STAMPS>"},
+        // Quotes doubled; the alias is dropped only where it starts a name outside literals.
+        UpdateCase{"SELECT * FROM NM_VELSO V WHERE V.NOM_EMPL = 'ANA V.' AND NV.X = 1",
+                   campos({{"OBS_DDJJ", "Obs", "S", "O'Brien"}}),
+                   "Update NM_VELSO set  OBS_DDJJ = 'O''Brien'<STAMPS>WHERE NOM_EMPL = 'ANA V.' AND NV.X = 1"},
+        // A sub-select keeps its aliases.
+        UpdateCase{"SELECT * FROM NM_VELSO A WHERE A.COD_EMPL IN (SELECT B.COD_EMPL FROM BI_EMPLE B)",
+                   campos({{"EST_DDJJ", "Estado", "S", "R"}}),
+                   "Update NM_VELSO set  EST_DDJJ = 'R'<STAMPS>WHERE A.COD_EMPL IN (SELECT B.COD_EMPL FROM BI_EMPLE B)"}));
+
+TEST(GnUpdateTest, NothingToUpdateGivesNoStatement)
+{
+    EXPECT_TRUE(GnGenerarUpdate(campos({{"EST_DDJJ", "Estado", "S", "  "}}), false, "SELECT * FROM T").isEmpty());
+}
+
+TEST(GnUpdateTest, PairsInRowOrderAndUpperCaseForText)
+{
+    const auto list = campos({{"A", "a", "N", "1"}, {"C", "c", "S", ""}, {"B", "b", "S", " x "}});
+    EXPECT_EQ(GnGenerarPares(list, false), "A=1,B=x");
+    EXPECT_EQ(GnGenerarPares(list, true), "A=1,B=X");
+}
+
+struct RefusalCase {
+    TGnCampoUpdate campo;
+    TGnSalida salida;
+    bool refused;
+};
+
+class GnValidarTest : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(GnValidarTest, RefusesWhatTheOutputCannotCarry)
+{
+    const RefusalCase &c = GetParam();
+    EXPECT_EQ(!GnValidarValores({c.campo}, c.salida).isEmpty(), c.refused);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, GnValidarTest,
+    testing::Values(RefusalCase{{"F", "Fecha", "", "01/01/2024"}, TGnSalida::Sentencia, true},
+                    RefusalCase{{"F", "Fecha", "", "01/01/2024"}, TGnSalida::Pares, false},
+                    RefusalCase{{"N", "Num", "N", "1; DELETE FROM X"}, TGnSalida::Sentencia, true},
+                    RefusalCase{{"N", "Num", "N", "-1.5"}, TGnSalida::Sentencia, false},
+                    RefusalCase{{"S", "Nombre", "S", "Perez, Juan"}, TGnSalida::Pares, true},
+                    RefusalCase{{"S", "Nombre", "S", "Perez, Juan"}, TGnSalida::Sentencia, false},
+                    RefusalCase{{"F", "Fecha", "", "  "}, TGnSalida::Sentencia, false}));
+
+TEST(GnValidarTest, MessageNamesTheColumn)
+{
+    EXPECT_EQ(GnValidarValores({{"FEC_X", "Fecha de Alta", "", "1"}}, TGnSalida::Sentencia),
+              "El campo \"Fecha de Alta\" no se puede actualizar en grupo: su tipo de dato no lo permite.");
+}
