@@ -1,0 +1,259 @@
+#include "ConditionChecker.h"
+
+#include "QbeError.h"
+
+namespace qbe {
+
+namespace {
+
+const QSet<QString> kKeywords = {"AND", "OR", "NOT", "IN", "IS", "NULL", "BETWEEN", "LIKE"};
+const QSet<QString> kFunctions = {"UPPER", "LOWER", "TRIM", "LTRIM", "RTRIM"};
+const QStringList kSymbols = {"<>", "<=", ">=", "!=", "(", ")", ",", "=", "<", ">", "-", "+"};
+constexpr int kMaxDepth = 64;
+
+bool isWordStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
+bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+
+int readString(const QString &text, int i, Tokens &out)
+{
+    QString value;
+    for (++i; i < text.size(); ++i) {
+        if (text[i] != QLatin1Char('\''))
+            value += text[i];
+        else if (i + 1 < text.size() && text[i + 1] == QLatin1Char('\''))
+            value += text[++i];
+        else {
+            out.append({Token::String, value});
+            return i + 1;
+        }
+    }
+    throw EQbeError(QStringLiteral("texto entre comillas sin cerrar"));
+}
+
+int readWord(const QString &text, int i, Tokens &out)
+{
+    int start = i;
+    while (i < text.size() && isWordChar(text[i])) {
+        ++i;
+        // One point joins a table or alias and its column.
+        if (i + 1 < text.size() && text[i] == QLatin1Char('.') && isWordStart(text[i + 1]))
+            ++i;
+    }
+    out.append({Token::Word, text.mid(start, i - start)});
+    return i;
+}
+
+int readNumber(const QString &text, int i, Tokens &out)
+{
+    int start = i;
+    while (i < text.size() && text[i].isDigit())
+        ++i;
+    if (i + 1 < text.size() && text[i] == QLatin1Char('.') && text[i + 1].isDigit())
+        for (++i; i < text.size() && text[i].isDigit(); ++i) {
+        }
+    out.append({Token::Number, text.mid(start, i - start)});
+    return i;
+}
+
+int readSymbol(const QString &text, int i, Tokens &out)
+{
+    for (const QString &symbol : kSymbols)
+        if (QStringView(text).mid(i).startsWith(symbol)) {
+            out.append({Token::Symbol, symbol});
+            return i + symbol.size();
+        }
+    throw EQbeError(QStringLiteral("carácter no permitido <%1>").arg(text[i]));
+}
+
+// Recursive descent over the tokens; every rule raises on the first token it cannot take.
+class Parser {
+public:
+    Parser(const Tokens &tokens, const QSet<QString> &columns) : m_tokens(tokens), m_columns(columns) {}
+
+    void condition()
+    {
+        orCondition();
+        if (m_pos < m_tokens.size())
+            unexpected();
+    }
+
+private:
+    const Tokens &m_tokens;
+    const QSet<QString> &m_columns;
+    int m_pos = 0;
+    int m_depth = 0;
+
+    bool atEnd() const { return m_pos >= m_tokens.size(); }
+    bool isSymbol(const char *symbol) const
+    {
+        return !atEnd() && m_tokens[m_pos].kind == Token::Symbol && m_tokens[m_pos].text == QLatin1String(symbol);
+    }
+    bool isKeyword(const char *word) const
+    {
+        return !atEnd() && m_tokens[m_pos].kind == Token::Word
+            && m_tokens[m_pos].text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+    }
+    bool takeSymbol(const char *symbol)
+    {
+        if (!isSymbol(symbol))
+            return false;
+        ++m_pos;
+        return true;
+    }
+    bool takeKeyword(const char *word)
+    {
+        if (!isKeyword(word))
+            return false;
+        ++m_pos;
+        return true;
+    }
+    void expectSymbol(const char *symbol)
+    {
+        if (!takeSymbol(symbol))
+            unexpected();
+    }
+    void expectKeyword(const char *word)
+    {
+        if (!takeKeyword(word))
+            unexpected();
+    }
+    [[noreturn]] void unexpected() const
+    {
+        if (atEnd())
+            throw EQbeError(QStringLiteral("expresión incompleta"));
+        throw EQbeError(QStringLiteral("sintaxis no válida cerca de <%1>").arg(m_tokens[m_pos].text));
+    }
+
+    void orCondition()
+    {
+        if (++m_depth > kMaxDepth)
+            throw EQbeError(QStringLiteral("expresión demasiado anidada"));
+        do
+            andCondition();
+        while (takeKeyword("OR"));
+        --m_depth;
+    }
+    void andCondition()
+    {
+        do
+            notCondition();
+        while (takeKeyword("AND"));
+    }
+    void notCondition()
+    {
+        while (takeKeyword("NOT")) {
+        }
+        if (takeSymbol("(")) {
+            orCondition();
+            expectSymbol(")");
+            return;
+        }
+        operand();
+        predicate();
+    }
+    void predicate()
+    {
+        static const char *comparisons[] = {"=", "<>", "!=", "<", "<=", ">", ">="};
+        for (const char *op : comparisons)
+            if (takeSymbol(op))
+                return operand();
+        if (takeKeyword("IS")) {
+            takeKeyword("NOT");
+            return expectKeyword("NULL");
+        }
+        takeKeyword("NOT");
+        if (takeKeyword("LIKE"))
+            return operand();
+        if (takeKeyword("BETWEEN")) {
+            operand();
+            expectKeyword("AND");
+            return operand();
+        }
+        expectKeyword("IN");
+        expectSymbol("(");
+        do
+            operand();
+        while (takeSymbol(","));
+        expectSymbol(")");
+    }
+    void operand()
+    {
+        if (atEnd())
+            unexpected();
+        const Token &token = m_tokens[m_pos];
+        if (token.kind == Token::String || token.kind == Token::Number || token.kind == Token::Column) {
+            ++m_pos;
+            return;
+        }
+        if (takeSymbol("-") || takeSymbol("+")) {
+            if (atEnd() || m_tokens[m_pos].kind != Token::Number)
+                unexpected();
+            ++m_pos;
+            return;
+        }
+        if (token.kind != Token::Word)
+            unexpected();
+        const QString word = token.text.toUpper();
+        if (m_pos + 1 < m_tokens.size() && m_tokens[m_pos + 1].kind == Token::Symbol
+            && m_tokens[m_pos + 1].text == QLatin1String("(")) {
+            if (!kFunctions.contains(word))
+                throw EQbeError(QStringLiteral("función no permitida <%1>").arg(token.text));
+            m_pos += 2;
+            if (++m_depth > kMaxDepth)
+                throw EQbeError(QStringLiteral("expresión demasiado anidada"));
+            operand();
+            --m_depth;
+            return expectSymbol(")");
+        }
+        if (word == QLatin1String("NULL")) {
+            ++m_pos;
+            return;
+        }
+        if (kKeywords.contains(word))
+            unexpected();
+        if (!m_columns.contains(word))
+            throw EQbeError(QStringLiteral("el campo <%1> no está en la consulta").arg(token.text));
+        ++m_pos;
+    }
+};
+
+} // namespace
+
+Tokens Tokenize(const QString &text)
+{
+    Tokens tokens;
+    int i = 0;
+    while (i < text.size()) {
+        const QChar c = text[i];
+        if (c.isSpace())
+            ++i;
+        else if (c == QLatin1Char('\''))
+            i = readString(text, i, tokens);
+        else if (isWordStart(c))
+            i = readWord(text, i, tokens);
+        else if (c.isDigit())
+            i = readNumber(text, i, tokens);
+        else
+            i = readSymbol(text, i, tokens);
+    }
+    return tokens;
+}
+
+bool CheckCondition(const Tokens &tokens, const QSet<QString> &columns)
+{
+    Parser(tokens, columns).condition();
+    if (!(tokens.first().kind == Token::Symbol && tokens.first().text == QLatin1String("(")))
+        return false;
+    int depth = 0;
+    for (int i = 0; i < tokens.size(); ++i) {
+        if (tokens[i].kind != Token::Symbol)
+            continue;
+        if (tokens[i].text == QLatin1String("("))
+            ++depth;
+        else if (tokens[i].text == QLatin1String(")") && --depth == 0)
+            return i == tokens.size() - 1;
+    }
+    return false;
+}
+
+} // namespace qbe

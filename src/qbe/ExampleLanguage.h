@@ -1,0 +1,32 @@
+#pragma once
+// The example language: turns the filled rows of the example grid and the order list into the
+// text appended to the base statement (" where ..." or " and ...", then " order by ...").
+#include "ExampleRow.h"
+
+#include <QChar>
+#include <QStringList>
+
+namespace qbe {
+
+struct ExampleContext {
+    bool whereFlag = false;           // the first condition begins with WHERE
+    QString tabla;                    // table name or alias that qualifies bare columns
+    QString dateTemplate;             // what empty date rows show
+    QChar dateSeparator = QLatin1Char('/');
+    QStringList order;                // items "COLUMN - ASC" / "COLUMN - DESC"
+};
+
+// 'text' with every single quote doubled.
+QString QuotedSql(const QString &text);
+
+// The text that qualifies bare column names: empty, the table text itself when it holds a
+// point, else the table text and a point.
+QString ColumnPrefix(const QString &tabla);
+
+// The text holds a date pattern (the separator next to a Y, M or D), as left by a template.
+bool LooksLikeDateTemplate(const QString &text, QChar separator);
+
+// Raises EQbeError, naming the row's label, for an example outside the language.
+QString AsignarSQL(const ExampleRows &rows, const ExampleContext &context);
+
+} // namespace qbe
