@@ -33,8 +33,13 @@ public:
 
 PRAVEL_EXCEPTION(EConvertError, Exception)
 PRAVEL_EXCEPTION(EDatabaseError, Exception)
+PRAVEL_EXCEPTION(EInOutError, Exception)
+PRAVEL_EXCEPTION(EExternalError, Exception) // a library or system call failed
 PRAVEL_EXCEPTION(EOutOfMemory, Exception)
 PRAVEL_EXCEPTION(EVariantError, Exception)
+
+// The text the platform gives an allocation failure.
+inline QString OutOfMemoryMessage() { return QStringLiteral("Out of memory"); }
 
 // Raises the silent abort, as the platform's Abort procedure does.
 [[noreturn]] inline void Abort() { throw EAbort(); }

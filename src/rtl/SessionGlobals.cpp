@@ -1,0 +1,11 @@
+#include "SessionGlobals.h"
+
+namespace rtl {
+
+SessionGlobals &SessionGlobals::instance()
+{
+    static SessionGlobals session;
+    return session;
+}
+
+} // namespace rtl
