@@ -31,18 +31,18 @@ int centred(int parentSize, int size)
 
 } // namespace
 
-void PropagateEnable(QWidget *control, bool enabled, const QColor &disabledColor, const QColor &enabledColor)
+void PropagateEnable(QWidget *control, bool enabled, ui::TColor disabledColor, ui::TColor enabledColor)
 {
     if (!control) return;
     const auto children = control->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
     for (QWidget *child : children) PropagateEnable(child, enabled, disabledColor, enabledColor);
     control->setEnabled(enabled);
-    const QColor &colour = enabled ? enabledColor : disabledColor;
-    if (colour.isValid() && hasColour(control)) setBackground(control, colour);
+    const ui::TColor colour = enabled ? enabledColor : disabledColor;
+    if (colour != ui::clNone && hasColour(control)) setBackground(control, ui::toQColor(colour));
 }
 
-void PropagateEnable(const QList<QWidget *> &controls, bool enabled, const QColor &disabledColor,
-                     const QColor &enabledColor)
+void PropagateEnable(const QList<QWidget *> &controls, bool enabled, ui::TColor disabledColor,
+                     ui::TColor enabledColor)
 {
     for (QWidget *control : controls) PropagateEnable(control, enabled, disabledColor, enabledColor);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers that set up groups of controls of a client window.
-#include <QColor>
+#include "ui/Color.h"
+
 #include <QList>
 
 class QTabWidget;
@@ -8,13 +9,12 @@ class QWidget;
 
 namespace framework {
 
-// Enables or disables the control after all its child controls, recursively. A valid colour
-// (disabled or enabled, as the flag chooses) becomes the background of every control that has
-// one; an invalid QColor means "no colour" and leaves backgrounds alone.
-void PropagateEnable(QWidget *control, bool enabled, const QColor &disabledColor = QColor(),
-                     const QColor &enabledColor = QColor());
-void PropagateEnable(const QList<QWidget *> &controls, bool enabled,
-                     const QColor &disabledColor = QColor(), const QColor &enabledColor = QColor());
+// Enables or disables the control after all its child controls, recursively. The colour the
+// flag chooses becomes the background of every control that has one, unless it is clNone.
+void PropagateEnable(QWidget *control, bool enabled, ui::TColor disabledColor = ui::clNone,
+                     ui::TColor enabledColor = ui::clNone);
+void PropagateEnable(const QList<QWidget *> &controls, bool enabled, ui::TColor disabledColor = ui::clNone,
+                     ui::TColor enabledColor = ui::clNone);
 
 // Optionally hides every tab, makes a valid page index the current page, then shows or hides
 // the current page's tab.

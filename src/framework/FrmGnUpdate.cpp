@@ -1,0 +1,169 @@
+#include "FrmGnUpdate.h"
+
+#include "ui/Dialogs.h"
+#include "ui/Resource.h"
+#include "ui/SpeedButton.h"
+
+#include <QDate>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+
+namespace framework {
+
+namespace {
+
+enum Column { Descripcion, Campo, Tipo, Valor };
+
+QTableWidgetItem *cell(const QString &text, bool selectable, bool editable)
+{
+    auto *item = new QTableWidgetItem(text);
+    Qt::ItemFlags flags = Qt::ItemIsEnabled;
+    if (selectable) flags |= Qt::ItemIsSelectable;
+    if (editable) flags |= Qt::ItemIsEditable;
+    item->setFlags(flags);
+    return item;
+}
+
+ui::SpeedButton *button(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
+{
+    auto *button = new ui::SpeedButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setText(text);
+    button->setGeometry(geometry);
+    return button;
+}
+
+} // namespace
+
+TFrmGnUpdate::TFrmGnUpdate(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("FrmGnUpdate"));
+    setFixedSize(602, 220);
+
+    EdtCampos = new QLineEdit(this);
+    EdtCampos->setObjectName(QStringLiteral("EdtCampos"));
+    EdtCampos->setGeometry(4, 4, 226, 22);
+    connect(EdtCampos, &QLineEdit::textChanged, this, &TFrmGnUpdate::buscar);
+
+    StrngGrdUpdate = new QTableWidget(0, 4, this);
+    StrngGrdUpdate->setObjectName(QStringLiteral("StrngGrdUpdate"));
+    StrngGrdUpdate->setGeometry(0, 30, 602, 136);
+    StrngGrdUpdate->setHorizontalHeaderLabels({QStringLiteral("DESCRIPCION"), QStringLiteral("CAMPO"),
+                                               QStringLiteral("TIPO"), QStringLiteral("VALOR")});
+    const int widths[] = {226, 127, 42, 178};
+    for (int column = 0; column < 4; ++column) StrngGrdUpdate->setColumnWidth(column, widths[column]);
+    StrngGrdUpdate->verticalHeader()->hide();
+    StrngGrdUpdate->verticalHeader()->setDefaultSectionSize(20);
+    StrngGrdUpdate->setSelectionMode(QAbstractItemView::SingleSelection);
+    StrngGrdUpdate->setEditTriggers(QAbstractItemView::AllEditTriggers);
+
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(10, 172, 40, 40);
+    Image1->setPixmap(ui::resourcePixmap(QStringLiteral("GnUpdate"), QSize(40, 40)));
+
+    Label1 = new QLabel(QStringLiteral("Desea Continuar con La Actualización en  Grupo"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(60, 172, 360, 40);
+    QFont bold = Label1->font();
+    bold.setBold(true);
+    Label1->setFont(bold);
+
+    SpeedButton1 = button(this, "SpeedButton1", QStringLiteral("Si"), QRect(432, 176, 78, 32));
+    SpeedButton2 = button(this, "SpeedButton2", QStringLiteral("No"), QRect(516, 176, 78, 32));
+    SpeedButton1->OnClick = [this] { aceptar(); };
+    SpeedButton2->OnClick = [this] { done(ui::mrCancel); };
+}
+
+void TFrmGnUpdate::PLsGn_LiberarEstructura(TGnListaCampos &lista)
+{
+    lista.clear();
+}
+
+bool TFrmGnUpdate::FboGn_EstructurarCambios(const TGnListaCampos &lista, QString &pares, bool upperCase)
+{
+    pares.clear();
+    if (!mostrar(lista, TGnSalida::Pares, upperCase)) return false;
+    pares = FCAmposBloqueo;
+    return true;
+}
+
+bool TFrmGnUpdate::FboGn_EstructurarUpdate(const TGnListaCampos &lista, bool upperCase,
+                                           const QString &commandText, QString &sql)
+{
+    sql.clear();
+    if (!mostrar(lista, TGnSalida::Sentencia, upperCase)) return false;
+    sql = GnGenerarUpdate(Valores(), upperCase, commandText);
+    return !sql.isEmpty();
+}
+
+bool TFrmGnUpdate::mostrar(const TGnListaCampos &lista, TGnSalida salida, bool upperCase)
+{
+    fSalida = salida;
+    fUpperCase = upperCase;
+    FCAmposBloqueo.clear();
+    llenarGrilla(lista);
+    setWindowTitle(QStringLiteral("Pravel %1 - Actualización en Grupo.").arg(QDate::currentDate().year()));
+    return ui::Dialogs::instance().runModal(*this) == ui::mrYes;
+}
+
+void TFrmGnUpdate::llenarGrilla(const TGnListaCampos &lista)
+{
+    fLista = lista;
+    StrngGrdUpdate->setRowCount(int(lista.size()));
+    for (int row = 0; row < lista.size(); ++row) {
+        const TGnCampoUpdate &campo = lista[row];
+        StrngGrdUpdate->setItem(row, Descripcion, cell(campo.DisplayLabel, true, false));
+        StrngGrdUpdate->setItem(row, Campo, cell(campo.FieldName, false, false));
+        StrngGrdUpdate->setItem(row, Tipo, cell(campo.Tipo, false, false));
+        StrngGrdUpdate->setItem(row, Valor, cell(campo.Valor, true, true));
+    }
+}
+
+TGnListaCampos TFrmGnUpdate::Valores() const
+{
+    TGnListaCampos valores = fLista;
+    for (int row = 0; row < valores.size() && row < StrngGrdUpdate->rowCount(); ++row) {
+        const QTableWidgetItem *item = StrngGrdUpdate->item(row, Valor);
+        valores[row].Valor = item ? item->text() : QString();
+    }
+    return valores;
+}
+
+void TFrmGnUpdate::buscar(const QString &text)
+{
+    for (int row = 0; row < StrngGrdUpdate->rowCount(); ++row) {
+        const QTableWidgetItem *item = StrngGrdUpdate->item(row, Descripcion);
+        if (item && item->text().contains(text, Qt::CaseInsensitive)) {
+            StrngGrdUpdate->setCurrentCell(row, Valor);
+            StrngGrdUpdate->scrollToItem(StrngGrdUpdate->item(row, Valor), QAbstractItemView::PositionAtTop);
+            return;
+        }
+    }
+}
+
+void TFrmGnUpdate::aceptar()
+{
+    // Moving the current cell commits a value still in its editor.
+    StrngGrdUpdate->setCurrentIndex(QModelIndex());
+    EdtCampos->setFocus();
+    const TGnListaCampos valores = Valores();
+    const QString pares = GnGenerarPares(valores, fUpperCase);
+    if (pares.isEmpty()) {
+        ui::Dialogs::instance().ShowMessage(QStringLiteral("No Existen Modificaciones Para Actualizar!!!"));
+        return;
+    }
+    const QString refusal = GnValidarValores(valores, fSalida);
+    if (!refusal.isEmpty()) {
+        ui::Dialogs::instance().MessageDlg(refusal, ui::mtWarning, ui::mbOK);
+        return;
+    }
+    FCAmposBloqueo = pares;
+    done(ui::mrYes);
+}
+
+} // namespace framework

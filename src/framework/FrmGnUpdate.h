@@ -1,0 +1,54 @@
+#pragma once
+// The group update window: the user gives new values for columns of the main dataset, which
+// come back as "field=value" pairs or as one UPDATE statement for the whole selection.
+#include "GnUpdateStatement.h"
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QTableWidget;
+
+namespace ui {
+class SpeedButton;
+}
+
+namespace framework {
+
+class TFrmGnUpdate : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFrmGnUpdate(QWidget *parent = nullptr);
+
+    static void PLsGn_LiberarEstructura(TGnListaCampos &lista);
+
+    // True when the user accepted; `pares` holds the pairs.
+    bool FboGn_EstructurarCambios(const TGnListaCampos &lista, QString &pares, bool upperCase);
+    // True when the user accepted and a statement was built for the rows `commandText` selects.
+    bool FboGn_EstructurarUpdate(const TGnListaCampos &lista, bool upperCase, const QString &commandText,
+                                 QString &sql);
+
+    // The descriptions with the values now in the grid, in row order.
+    TGnListaCampos Valores() const;
+    // The "field=value" pairs of the last accepted showing.
+    QString FCAmposBloqueo;
+
+    QTableWidget *StrngGrdUpdate = nullptr;
+    QLineEdit *EdtCampos = nullptr;
+    QLabel *Label1 = nullptr;
+    ui::SpeedButton *SpeedButton1 = nullptr;
+    ui::SpeedButton *SpeedButton2 = nullptr;
+    QLabel *Image1 = nullptr;
+
+private:
+    bool mostrar(const TGnListaCampos &lista, TGnSalida salida, bool upperCase);
+    void llenarGrilla(const TGnListaCampos &lista);
+    void buscar(const QString &text);
+    void aceptar();
+
+    TGnListaCampos fLista;
+    TGnSalida fSalida = TGnSalida::Pares;
+    bool fUpperCase = false;
+};
+
+} // namespace framework
