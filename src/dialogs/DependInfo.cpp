@@ -38,12 +38,13 @@ TEXEVersionData LeerVersion(const QString &path)
 {
     rtl::DynamicLibrary library(QFileInfo(path).absoluteFilePath());
     if (!library.Load()) throw rtl::Exception(library.ErrorString());
+    const auto version = library.Resolve<VersionFunction>("PravelLibraryVersion");
+    if (!version || !version())
+        throw rtl::Exception(QStringLiteral("%1 no tiene datos de versión").arg(library.FileName()));
     TEXEVersionData data;
-    if (auto version = library.Resolve<VersionFunction>("PravelLibraryVersion"); version && version()) {
-        for (const QString &line : QString::fromUtf8(version()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-            const qsizetype equals = line.indexOf(QLatin1Char('='));
-            if (equals > 0) setEntry(data, QStringView(line).left(equals).trimmed(), line.mid(equals + 1).trimmed());
-        }
+    for (const QString &line : QString::fromUtf8(version()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals > 0) setEntry(data, QStringView(line).left(equals).trimmed(), line.mid(equals + 1).trimmed());
     }
     const QFileInfo file(path);
     if (file.exists()) data.DateModified = rtl::DateTimeToStr(rtl::DateTime::fromDateTime(file.lastModified()));

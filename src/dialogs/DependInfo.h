@@ -30,9 +30,8 @@ struct TDependInfo {
     QString Fecha;
 };
 
-// The version data of the library file at `path`; entries it does not state stay empty, and
-// a file without version data gives only its date. Raises rtl::Exception when the file cannot
-// be loaded.
+// The version data of the library file at `path`; entries it does not state stay empty.
+// Raises rtl::Exception when the file cannot be loaded or carries no version data.
 TEXEVersionData LeerVersion(const QString &path);
 
 // The library `fileName` as the module would load it (beside the module, then on the loader's
