@@ -2,6 +2,8 @@
 
 #include "QtDialogs.h"
 
+#include "rtl/Application.h"
+
 #include <QGuiApplication>
 
 namespace ui {
@@ -89,7 +91,11 @@ QString Dialogs::captionOf(MsgDlgType type)
     return applicationTitle();
 }
 
-QString Dialogs::applicationTitle() { return QGuiApplication::applicationDisplayName(); }
+QString Dialogs::applicationTitle()
+{
+    const QString &title = rtl::Application::instance().Title;
+    return title.isEmpty() ? QGuiApplication::applicationDisplayName() : title;
+}
 
 QString qtFilter(const QString &filter)
 {

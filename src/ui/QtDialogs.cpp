@@ -66,7 +66,10 @@ bool runFileDialog(FileRequest &request, QFileDialog::AcceptMode mode)
 
 int QtDialogs::message(const Message &message)
 {
-    QMessageBox box(iconOf(message.type), message.caption, message.text, QMessageBox::NoButton, activeWindow());
+    // Texts break lines with a carriage return alone, as the original platform's boxes allowed.
+    QString text = message.text;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QMessageBox box(iconOf(message.type), message.caption, text, QMessageBox::NoButton, activeWindow());
     QHash<QAbstractButton *, int> results;
     for (const ButtonInfo &info : buttonInfos) {
         if (!(message.buttons & info.button)) continue;
