@@ -256,4 +256,13 @@ bool CheckCondition(const Tokens &tokens, const QSet<QString> &columns)
     return false;
 }
 
+QString CheckedCondition(const QString &text, const Tokens &head, const QString &typed,
+                         const QSet<QString> &columns)
+{
+    Tokens tokens = head + Tokenize(typed);
+    if (!head.isEmpty())
+        tokens << SymbolToken(")");
+    return CheckCondition(tokens, columns) ? text : "(" + text + ")";
+}
+
 } // namespace qbe

@@ -30,4 +30,10 @@ Tokens Tokenize(const QString &text);
 // the whole condition.
 bool CheckCondition(const Tokens &tokens, const QSet<QString> &columns);
 
+// `text` (the engine's `head` followed by what the user `typed`, closed by ")" when there is a
+// head) once it passes the grammar; wrapped in parentheses when the typed text left the outer
+// pair, so that it stays one condition beside the others.
+QString CheckedCondition(const QString &text, const Tokens &head, const QString &typed,
+                         const QSet<QString> &columns);
+
 } // namespace qbe

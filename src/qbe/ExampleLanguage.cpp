@@ -76,7 +76,8 @@ public:
                                   SymbolToken(")")};
         if (kExprPattern.match(x).hasMatch()) {
             QString text = x;
-            return checked(text.remove(kExprPrefix), {});
+            text.remove(kExprPrefix);
+            return checked(text, {}, text);
         }
         if (type == QLatin1String("I") || type == QLatin1String("D")) {
             if (!startsWithNumber(x))
@@ -126,15 +127,9 @@ private:
         return name.contains(QLatin1Char('.')) ? name : m_prefix + name;
     }
 
-    // The condition text once its tokens (the engine's head, then what the user typed) pass the
-    // grammar; wrapped in parentheses when the user's text left them unbalanced at the top.
-    QString checked(const QString &text, const Tokens &head, const QString &typed = QString()) const
+    QString checked(const QString &text, const Tokens &head, const QString &typed) const
     {
-        Tokens tokens = head;
-        tokens += Tokenize(typed.isNull() ? text : typed);
-        if (!head.isEmpty())
-            tokens << SymbolToken(")");
-        return CheckCondition(tokens, m_columns) ? text : "(" + text + ")";
+        return CheckedCondition(text, head, typed, m_columns);
     }
 };
 
