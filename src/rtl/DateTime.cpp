@@ -5,7 +5,8 @@
 namespace rtl {
 
 namespace {
-const QDate kEpoch(1899, 12, 30);
+// Constant-initialised, so that dates built during static initialisation are right too.
+constexpr QDate kEpoch = QDate::fromJulianDay(2415019); // 30/12/1899
 constexpr double kMsecPerDay = 86400000.0;
 }
 

@@ -12,7 +12,7 @@ QString libraryFileName(QString name)
 {
     if (name.contains(QLatin1Char('/'))) return name;
     if (name.endsWith(QLatin1String(".dll"), Qt::CaseInsensitive)) name.chop(4);
-    if (name.endsWith(QLatin1String(".so"))) return name;
+    if (name.endsWith(QLatin1String(".so")) || name.contains(QLatin1String(".so."))) return name;
     return QStringLiteral("lib") + name + QStringLiteral(".so");
 }
 }

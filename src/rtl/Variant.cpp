@@ -56,7 +56,7 @@ qint64 Variant::toInt() const
     case VarType::Empty: return 0;
     case VarType::Bool: return std::get<bool>(m_value) ? -1 : 0;
     case VarType::Int: return std::get<qint64>(m_value);
-    case VarType::Double: return std::llround(std::get<double>(m_value));
+    case VarType::Double: return std::llrint(std::get<double>(m_value)); // ties to even, as the platform rounds
     case VarType::DateTime: return std::llround(std::get<DateTime>(m_value).days());
     case VarType::String: {
         bool ok = false;
@@ -64,7 +64,7 @@ qint64 Variant::toInt() const
         const qint64 i = s.toLongLong(&ok);
         if (ok) return i;
         const double d = s.toDouble(&ok);
-        if (ok) return std::llround(d);
+        if (ok) return std::llrint(d);
         break;
     }
     default: break;
