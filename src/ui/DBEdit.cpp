@@ -1,0 +1,66 @@
+#include "DBEdit.h"
+
+#include "db/Field.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+namespace ui {
+
+namespace {
+
+// Keys that change the text without being a printable character.
+bool editsText(const QKeyEvent *event)
+{
+    return event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete
+           || event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Cut);
+}
+
+} // namespace
+
+DBEdit::DBEdit(QWidget *parent) : QLineEdit(parent), FieldControl(this)
+{
+    link.OnDataChange = [this] { showField(); };
+    link.OnEditingChange = [this] { showField(); };
+    link.OnActiveChange = [this] { showField(); };
+    link.OnUpdateData = [this] {
+        if (db::Field *field = Field()) field->setText(text());
+    };
+}
+
+void DBEdit::showField()
+{
+    const db::Field *field = Field();
+    setMaxLength(field && field->DataType() == db::ftString && field->Size() > 0 ? field->Size() : 32767);
+    setText(!field ? QString() : link.Editing() ? field->Text() : field->DisplayText());
+}
+
+void DBEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && link.Modified()) {
+        link.Reset();
+        selectAll();
+        return;
+    }
+    const QString typed = event->text();
+    const bool printable = !typed.isEmpty() && typed.at(0).isPrint();
+    if (printable && !acceptsChar(typed.at(0))) {
+        QApplication::beep();
+        return;
+    }
+    if (printable || editsText(event)) {
+        if (!beginEdit()) return;
+        QLineEdit::keyPressEvent(event);
+        link.setModified();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void DBEdit::focusOutEvent(QFocusEvent *event)
+{
+    leave();
+    QLineEdit::focusOutEvent(event);
+}
+
+} // namespace ui

@@ -1,0 +1,38 @@
+#include "FieldControl.h"
+
+#include "db/Field.h"
+#include "rtl/Application.h"
+#include "rtl/Exception.h"
+#include "rtl/Format.h"
+
+#include <QWidget>
+
+namespace ui {
+
+void FieldControl::leave()
+{
+    try {
+        link.UpdateRecord();
+    } catch (const rtl::Exception &) {
+        m_control->setFocus();
+        rtl::Application::instance().HandleCurrentException();
+    }
+}
+
+bool FieldControl::acceptsChar(QChar ch) const
+{
+    const db::Field *field = Field();
+    if (!field || !ch.isPrint()) return true;
+    const rtl::FormatSettings &format = rtl::FormatSettings::global();
+    switch (field->DataType()) {
+    case db::ftSmallint: case db::ftInteger: case db::ftLargeint:
+        return ch.isDigit() || ch == QLatin1Char('+') || ch == QLatin1Char('-');
+    case db::ftFloat: case db::ftCurrency:
+        return ch.isDigit() || ch == QLatin1Char('+') || ch == QLatin1Char('-') || ch == format.DecimalSeparator
+               || ch.toUpper() == QLatin1Char('E');
+    default:
+        return true;
+    }
+}
+
+} // namespace ui
