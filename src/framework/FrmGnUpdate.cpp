@@ -1,5 +1,7 @@
 #include "FrmGnUpdate.h"
 
+#include "db/ClientDataSet.h"
+#include "db/Field.h"
 #include "ui/Dialogs.h"
 #include "ui/Resource.h"
 #include "ui/SpeedButton.h"
@@ -15,6 +17,32 @@ namespace framework {
 namespace {
 
 enum Column { Descripcion, Campo, Tipo, Valor };
+
+QString typeLetter(db::FieldType type)
+{
+    switch (type) {
+    case db::ftString:
+    case db::ftFixedChar:
+    case db::ftWideString:
+        return QStringLiteral("S");
+    case db::ftSmallint:
+    case db::ftInteger:
+    case db::ftLargeint:
+    case db::ftFloat:
+    case db::ftCurrency:
+        return QStringLiteral("N");
+    case db::ftDateTime:
+        return QStringLiteral("D");
+    default:
+        return QString();
+    }
+}
+
+bool isUpdatable(const db::Field &field)
+{
+    static const QStringList fixed = {"COD_EMPR", "ACT_USUA", "ACT_HORA", "ACT_ESTA", "ADJ_GUID", "CAS_CONT"};
+    return !field.Calculated() && !field.Lookup() && !fixed.contains(field.FieldName().toUpper());
+}
 
 QTableWidgetItem *cell(const QString &text, bool selectable, bool editable)
 {
@@ -79,6 +107,17 @@ TFrmGnUpdate::TFrmGnUpdate(QWidget *parent)
     SpeedButton2->OnClick = [this] { done(ui::mrCancel); };
 }
 
+void TFrmGnUpdate::PLsGn_GenerarEstructura(const db::DataSet &dataSet, TGnListaCampos &lista, bool upperCase)
+{
+    const db::Fields &fields = dataSet.Fields();
+    for (int i = 0; i < fields.Count(); ++i) {
+        const db::Field &field = *fields[i];
+        if (!isUpdatable(field)) continue;
+        const QString name = upperCase ? field.FieldName().toUpper() : field.FieldName();
+        lista.append({name, field.DisplayLabel(), typeLetter(field.DataType()), QString()});
+    }
+}
+
 void TFrmGnUpdate::PLsGn_LiberarEstructura(TGnListaCampos &lista)
 {
     lista.clear();
@@ -90,6 +129,12 @@ bool TFrmGnUpdate::FboGn_EstructurarCambios(const TGnListaCampos &lista, QString
     if (!mostrar(lista, TGnSalida::Pares, upperCase)) return false;
     pares = FCAmposBloqueo;
     return true;
+}
+
+bool TFrmGnUpdate::FboGn_EstructurarUpdate(const TGnListaCampos &lista, bool upperCase, const QString &,
+                                           QString &sql, const db::ClientDataSet &dataSet)
+{
+    return FboGn_EstructurarUpdate(lista, upperCase, dataSet.CommandText(), sql);
 }
 
 bool TFrmGnUpdate::FboGn_EstructurarUpdate(const TGnListaCampos &lista, bool upperCase,

@@ -9,6 +9,11 @@ class QLabel;
 class QLineEdit;
 class QTableWidget;
 
+namespace db {
+class DataSet;
+class ClientDataSet;
+}
+
 namespace ui {
 class SpeedButton;
 }
@@ -20,11 +25,15 @@ class TFrmGnUpdate : public QDialog {
 public:
     explicit TFrmGnUpdate(QWidget *parent = nullptr);
 
+    // Appends a description of every column of the dataset a group update may change.
+    static void PLsGn_GenerarEstructura(const db::DataSet &dataSet, TGnListaCampos &lista, bool upperCase);
     static void PLsGn_LiberarEstructura(TGnListaCampos &lista);
 
     // True when the user accepted; `pares` holds the pairs.
     bool FboGn_EstructurarCambios(const TGnListaCampos &lista, QString &pares, bool upperCase);
     // True when the user accepted and a statement was built for the rows `commandText` selects.
+    bool FboGn_EstructurarUpdate(const TGnListaCampos &lista, bool upperCase, const QString &codUsua,
+                                 QString &sql, const db::ClientDataSet &dataSet);
     bool FboGn_EstructurarUpdate(const TGnListaCampos &lista, bool upperCase, const QString &commandText,
                                  QString &sql);
 
