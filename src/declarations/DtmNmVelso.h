@@ -1,0 +1,78 @@
+#pragma once
+// The data module of the sworn asset declarations: the declaration table with its rules (contract
+// fill-in, names, deadline dates on the company's calendar, audit stamps), the auxiliary datasets
+// behind them and the deadline notices.
+#include "NoticeText.h"
+
+#include "rtl/Variant.h"
+
+#include <QObject>
+#include <QString>
+
+namespace db {
+class DataSet;
+class Field;
+}
+namespace data {
+class SClientDataSet;
+class SDCOMConnection;
+}
+
+namespace declarations {
+
+class TDtmNmVelso : public QObject {
+    Q_OBJECT
+public:
+    explicit TDtmNmVelso(QObject *owner = nullptr);
+    ~TDtmNmVelso() override;
+
+    // Every dataset of the module goes through the window's connection.
+    void setRemoteServer(data::SDCOMConnection *connection);
+    // The company list (the master form's CdsGnEmpre) that names the row's company.
+    void setCompanyList(db::DataSet *companies);
+    // Program code the notice templates are kept under; "KNmVelso" until the window sets it.
+    const QString &programCode() const { return fStCodProg; }
+    void setProgramCode(const QString &code) { fStCodProg = code; }
+
+    // The n-th working day after fechaInicio on the row's calendar, looked for up to one month
+    // after it; the last one found when there are fewer, the zero date when there is none.
+    rtl::DateTime HallarDiaHabil(int n, rtl::DateTime fechaInicio);
+    // Mails the notice of type tipoCorreo for the current declaration, when the company has a
+    // template for it.
+    void EnviarAvisos(const QString &tipoCorreo);
+
+    data::SClientDataSet *QryNmVelso;
+    data::SClientDataSet *QryBiEmple;
+    data::SClientDataSet *QryNmContr;
+    data::SClientDataSet *QryGnCalen;
+    data::SClientDataSet *QryGnInfno;
+    data::SClientDataSet *QryGnCorno;
+    data::SClientDataSet *QryCorreo;
+    data::SClientDataSet *QryGnEmpre;
+    data::SClientDataSet *QryGnEmpre2;
+
+    // The human-resources dates when the current edit began, and whether the last post inserted.
+    rtl::DateTime gDtFivOdjj;
+    rtl::DateTime gDtFlvOdjj;
+    bool gBoInsercion = false;
+
+private:
+    db::Field *field(const char *name) const;
+    void attachRules();
+    void employeeEntered();
+    void setWorkingDay(const char *field, int n, const char *from);
+    void calcFields();
+    void beforeEdit();
+    void beforePost();
+    void afterPost();
+    bool noticeDue() const;
+    QList<NoticePlaceholder> noticePlaceholders() const;
+    rtl::Variant callServer(const QString &method, rtl::VariantList &args) const;
+
+    QString fStCodProg;
+};
+
+// Creates the data module, owned by owner (the application object), for the module's load call.
+TDtmNmVelso *CreateDtmNmVelso(QObject *owner);
+
+} // namespace declarations
