@@ -1,0 +1,36 @@
+#pragma once
+// The application server without its listener: one request body in, one answer body out.
+#include "Outbox.h"
+#include "Pool.h"
+#include "Secrets.h"
+#include "Settings.h"
+
+#include <QCborMap>
+
+namespace server {
+
+class AppServer {
+public:
+    explicit AppServer(Settings settings);
+    ~AppServer();
+
+    const Settings &settings() const { return m_settings; }
+    Pool &pool() { return m_pool; }
+    Outbox &outbox() { return m_outbox; }
+
+    // Creates the tables that are missing.
+    void createSchema();
+    // Answers a CBOR request; failures answer {"error": message}. Writes the call's log line.
+    QByteArray handle(const QByteArray &body, const QString &peer);
+
+private:
+    QCborMap dispatch(struct Call &call, const QCborMap &request, QString &what, const QByteArray &body);
+    bool isThisServer(const QString &address) const;
+
+    Settings m_settings;
+    Pool m_pool;
+    SecretBox m_secrets;
+    Outbox m_outbox;
+};
+
+} // namespace server

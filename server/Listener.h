@@ -1,0 +1,27 @@
+#pragma once
+// The HTTP side: POST /v1/call on a thread pool with keep-alive, over TLS when given a
+// certificate.
+#include "AppServer.h"
+
+#include <memory>
+
+namespace httplib {
+class Server;
+}
+
+namespace server {
+
+class Listener {
+public:
+    explicit Listener(AppServer &app);
+    ~Listener();
+    // Serves until stop(); raises when the address cannot be bound.
+    void run();
+    void stop();
+
+private:
+    AppServer &m_app;
+    std::unique_ptr<httplib::Server> m_http;
+};
+
+} // namespace server

@@ -1,0 +1,140 @@
+#include "Options.h"
+
+#include "rtl/Exception.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+namespace server {
+
+namespace {
+
+QString dataFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/pravel");
+}
+
+int number(const QString &name, const QString &value)
+{
+    bool ok = false;
+    const int n = value.toInt(&ok);
+    if (!ok || n < 0)
+        throw rtl::Exception(QStringLiteral("--%1 needs a number, not \"%2\"").arg(name, value));
+    return n;
+}
+
+void apply(Options &o, const QString &name, const QString &value)
+{
+    Settings &s = o.settings;
+    SmtpSettings &m = s.smtp;
+    if (name == QLatin1String("db")) s.database = value;
+    else if (name == QLatin1String("listen")) s.listen = value;
+    else if (name == QLatin1String("tls-cert")) s.tlsCert = value;
+    else if (name == QLatin1String("tls-key")) s.tlsKey = value;
+    else if (name == QLatin1String("key-file")) s.keyFile = value;
+    else if (name == QLatin1String("demo-password")) s.demoPassword = value;
+    else if (name == QLatin1String("threads")) s.threads = std::max(2, number(name, value));
+    else if (name == QLatin1String("session-hours")) s.sessionHours = std::max(1, number(name, value));
+    else if (name == QLatin1String("generate-declarations")) o.declarations = number(name, value);
+    else if (name == QLatin1String("smtp-url")) m.url = value;
+    else if (name == QLatin1String("smtp-security")) {
+        if (value != QLatin1String("starttls") && value != QLatin1String("ssl") && value != QLatin1String("none"))
+            throw rtl::Exception(QStringLiteral("--smtp-security is starttls, ssl or none"));
+        m.security = value;
+    }
+    else if (name == QLatin1String("smtp-user")) m.user = value;
+    else if (name == QLatin1String("smtp-password-file")) m.passwordFile = value;
+    else if (name == QLatin1String("smtp-from")) m.from = value;
+    else if (name == QLatin1String("smtp-ca-file")) m.caFile = value;
+    else if (name == QLatin1String("smtp-attempts")) m.maxAttempts = std::max(1, number(name, value));
+    else if (name == QLatin1String("smtp-retry-seconds")) m.firstRetrySeconds = number(name, value);
+    else throw rtl::Exception(QStringLiteral("Unknown option --%1 (see --help)").arg(name));
+}
+
+void readSettingsFile(Options &o, const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        throw rtl::Exception(QStringLiteral("Cannot read the settings file %1").arg(path));
+    for (const QString &raw : QString::fromUtf8(file.readAll()).split(u'\n')) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(u'#') || line.startsWith(u';') || line.startsWith(u'['))
+            continue;
+        const int eq = int(line.indexOf(u'='));
+        if (eq < 0)
+            throw rtl::Exception(QStringLiteral("%1: \"%2\" is not name=value").arg(path, line));
+        apply(o, line.left(eq).trimmed(), line.mid(eq + 1).trimmed());
+    }
+}
+
+const QStringList flags{QStringLiteral("init-demo"), QStringLiteral("no-serve"), QStringLiteral("help")};
+
+} // namespace
+
+Options parseOptions(const QStringList &arguments)
+{
+    Options o;
+    for (int i = 1; i < arguments.size(); ++i) {
+        QString name = arguments[i];
+        if (!name.startsWith(QLatin1String("--")))
+            throw rtl::Exception(QStringLiteral("Unexpected argument \"%1\" (see --help)").arg(name));
+        name = name.mid(2);
+        QString value;
+        const int eq = int(name.indexOf(u'='));
+        if (eq >= 0) {
+            value = name.mid(eq + 1);
+            name = name.left(eq);
+        } else if (!flags.contains(name)) {
+            if (++i >= arguments.size())
+                throw rtl::Exception(QStringLiteral("--%1 needs a value").arg(name));
+            value = arguments[i];
+        }
+        if (name == QLatin1String("init-demo")) o.initDemo = true;
+        else if (name == QLatin1String("no-serve")) o.serve = false;
+        else if (name == QLatin1String("help")) o.help = true;
+        else if (name == QLatin1String("config")) readSettingsFile(o, value);
+        else apply(o, name, value);
+    }
+    Settings &s = o.settings;
+    if (s.database.isEmpty())
+        s.database = dataFolder() + QStringLiteral("/appserver.sqlite");
+    if (s.keyFile.isEmpty())
+        s.keyFile = dataFolder() + QStringLiteral("/appserver.key");
+    if (s.tlsCert.isEmpty() != s.tlsKey.isEmpty())
+        throw rtl::Exception(QStringLiteral("--tls-cert and --tls-key go together"));
+    if (!s.database.startsWith(QLatin1String("postgres")))
+        QDir().mkpath(QFileInfo(s.database).absolutePath());
+    if (!s.smtp.url.isEmpty() && s.smtp.from.isEmpty())
+        s.smtp.from = s.smtp.user;
+    if (s.smtp.url.startsWith(QLatin1String("smtps://")))
+        s.smtp.security = QStringLiteral("ssl");
+    return o;
+}
+
+QString usage()
+{
+    return QStringLiteral(
+        "Usage: pravel-appserver [options]\n"
+        "  --db PATH|URL             SQLite file (default ~/.local/share/pravel/appserver.sqlite)\n"
+        "                            or postgresql://user@host:port/database\n"
+        "  --listen HOST:PORT        address to serve (default 127.0.0.1:8211)\n"
+        "  --tls-cert FILE --tls-key FILE   serve https with this certificate\n"
+        "  --key-file FILE           key that seals mailbox passwords (created when missing;\n"
+        "                            default beside the default database)\n"
+        "  --init-demo               create the demo companies, staff and users in an empty database\n"
+        "  --demo-password TEXT      password of the demo users (default \"pravel\")\n"
+        "  --generate-declarations N add N declarations of company 1 (benchmarks)\n"
+        "  --no-serve                stop after creating the tables and the data asked for\n"
+        "  --threads N               request threads (default 32)\n"
+        "  --session-hours N         idle time after which a session ends (default 12)\n"
+        "  --smtp-url URL            smtp://host:port or smtps://host:port for outgoing mail\n"
+        "  --smtp-security MODE      starttls (default), ssl or none\n"
+        "  --smtp-user NAME --smtp-password-file FILE --smtp-from ADDRESS --smtp-ca-file FILE\n"
+        "  --smtp-attempts N         deliveries tried before a mail is marked failed (default 5)\n"
+        "  --smtp-retry-seconds N    pause before the first retry, doubled each time (default 30)\n"
+        "  --config FILE             read name=value settings (option names without dashes)\n"
+        "  --help                    this text\n");
+}
+
+} // namespace server

@@ -1,0 +1,55 @@
+#pragma once
+// Database connections shared by the request threads: each request borrows one.
+#include "Database.h"
+
+#include <functional>
+#include <mutex>
+#include <vector>
+
+namespace server {
+
+class Pool {
+public:
+    explicit Pool(QString location) : m_location(std::move(location)) {}
+
+    class Lease {
+    public:
+        Lease(Pool &pool, std::unique_ptr<Database> db) : m_pool(pool), m_db(std::move(db)) {}
+        Lease(Lease &&) = default;
+        ~Lease() { if (m_db) m_pool.giveBack(std::move(m_db)); }
+        Database &operator*() const { return *m_db; }
+        Database *operator->() const { return m_db.get(); }
+
+    private:
+        Pool &m_pool;
+        std::unique_ptr<Database> m_db;
+    };
+
+    Lease acquire()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            if (!m_idle.empty()) {
+                auto db = std::move(m_idle.back());
+                m_idle.pop_back();
+                return Lease(*this, std::move(db));
+            }
+        }
+        return Lease(*this, openDatabase(m_location));
+    }
+
+    const QString &location() const { return m_location; }
+
+private:
+    void giveBack(std::unique_ptr<Database> db)
+    {
+        std::lock_guard lock(m_mutex);
+        m_idle.push_back(std::move(db));
+    }
+
+    QString m_location;
+    std::mutex m_mutex;
+    std::vector<std::unique_ptr<Database>> m_idle;
+};
+
+} // namespace server

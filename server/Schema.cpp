@@ -1,0 +1,197 @@
+#include "Schema.h"
+
+namespace server {
+
+namespace {
+
+using rpc::FieldType;
+
+// Columns are written "NAME:T[size][!][*]": T is C text, M memo, S small integer, I integer,
+// L large integer, F float, D date and time, B bytes, N a key numbered by the engine; "!" marks
+// a required column, "*" a key column (keys are required too).
+struct TableText {
+    const char *name;
+    const char *columns;
+    bool internal = false;
+    bool serverOnly = false;
+};
+
+#define STAMPS "ACT_USUA:C8 ACT_HORA:D ACT_ESTA:C1 "
+
+const TableText tables[] = {
+    {"GN_EMPRE", STAMPS "COD_EMPR:S* INI_EMPR:C10 NOM_EMPR:C80 BMP_REPO:B NIT_EMPR:F PAI_EMPR:S "
+                 "UNI_DADE:C30 UNI_DADS:C30 CEN_TAVO:C30 TER_MINA:C10 FOR_CTVO:C30 EMP_DEFA:C1"},
+    {"BI_EMPLE", STAMPS "COD_EMPR:S* COD_EMPL:F* NOM_EMPL:C25 APE_EMPL:C40 BOX_MAIL:C50 EEE_MAIL:C50 "
+                 "TIP_DOCU:C2 SEX_EMPL:C1 EST_CIVI:C1 NAC_IONA:C20 FEC_NACI:D COD_INTE:C10"},
+    {"NM_CONTR", STAMPS "COD_EMPR:S* COD_EMPL:F* NRO_CONT:C12* COD_CARG:C6 COD_CCOS:S COD_CENP:S "
+                 "COD_TNOM:S COD_GPRO:S SUE_BASI:F COD_FREP:F COD_MDEJ:C5 FEC_RESO:D FEC_SUEL:D "
+                 "FEC_INGR:D IND_ACTI:C1 TIP_CONT:C2 TIP_SALA:C1 FOR_PAGO:C1 RMT_NIVE:I COD_AREA:C10 "
+                 "COD_ARBO:C10 IDE_ARBO:I"},
+    {"GN_CCOST", STAMPS "COD_EMPR:S* COD_CCOS:S* NOM_CCOS:C90"},
+    {"BI_CARGO", STAMPS "COD_EMPR:S* COD_CARG:C6* NOM_CARG:C40"},
+    {"NM_CENTP", STAMPS "COD_EMPR:S* COD_CENP:S* NOM_CENP:C40"},
+    {"NM_TNOMI", STAMPS "COD_EMPR:S* COD_TNOM:S* NOM_TNOM:C40"},
+    {"NM_GPROT", STAMPS "COD_EMPR:S* COD_GPRO:S* NOM_GPRO:C40 CAL_NORM:S"},
+    {"GN_CALEN", STAMPS "COD_EMPR:S* COD_TIPC:S* INI_TIPC:C2* FEC_CALE:D* TIP_DIAS:C1 IND_LABO:C1 "
+                 "DES_DIAS:C60"},
+    {"NM_VELSO", STAMPS "COD_EMPR:S* COD_EMPL:F* NRO_CONT:C12* COD_CARG:C6 OPO_ENTR:C1* EST_DDJJ:C1 "
+                 "CGR_ENTR:C1 FEC_ACAR:D* FIN_PDJJ:D FLI_PDJJ:D FEC_RCGR:D FEN_PDJJ:D FIV_ODJJ:D "
+                 "FLV_ODJJ:D FEC_RCUM:D FEC_PERU:D"},
+    // Written by position by the audit trail: the first eight columns keep this order.
+    {"GN_LOGBO", "LOG_TIPO:C1! LOG_USUA:C8! LOG_FECH:D! LOG_TABL:C30 LOG_REGI:M LOG_DIRI:C250 "
+                 "LOG_MAQU:C50 LOG_EMPL:F LOG_CONS:N*"},
+    {"GN_NOTAS", "FOR_NOTA:C20* RMT_NOTA:I* CAM_NOTA:C8 CON_CAMP:C255 ALE_NOTA:C1 TIP_ALER:C1 "
+                 "FEC_ALER:D CUM_ALER:C1 TEM_NOTA:C50 PRI_ALER:C1 COR_ALER:C1 USU_NOTA:C8 USU_ALTE:C8 "
+                 "FEC_NOTA:D DES_NOT1:C50 DES_NOT2:C50 DES_NOT3:C50 DES_NOT4:C50 DES_NOT5:C50 "
+                 "MOS_NOTA:C1 LIT_NOTA:M " STAMPS},
+    {"GN_NFILE", STAMPS "FOR_NOTA:C20* RMT_NOTA:I* RUT_FILE:C250* DES_FILE:C255"},
+    {"GN_CONOT", STAMPS "FOR_NOTA:C20* RMT_NOTA:I* COD_EMPR:S* COD_EMPL:F*"},
+    {"GN_USUAR", STAMPS "COD_USUA:C8* NOM_USUA:C40 TIP_USUA:C1! USU_MBOX:C80 PAS_MBOX:C250 "
+                 "COD_LANG:C5 FOR_FECH:C20 BLO_USUA:C1 MEN_BLOQ:C250", false, true},
+    // Rights of a user in a company: the nine flags of the rights text, "S" or "N".
+    {"GN_UEMPR", STAMPS "COD_USUA:C8* COD_EMPR:S* DER_USUA:C9!", false, true},
+    // Programs a user of type "C" or "A" may open; type "D" opens every program.
+    {"GN_UPROG", STAMPS "COD_USUA:C8* COD_PROG:C20*", false, true},
+    {"GN_PROGR", STAMPS "COD_PROG:C20* NOM_PROG:C80 PAT_PROG:C250 VER_PROG:C20", false, true},
+    {"GN_DREPO", "ACT_USUA:C8! ACT_HORA:D! ACT_ESTA:C1! FOR_DREP:C20* RMT_DREP:I* NOM_DREP:C50! "
+                 "RUT_DREP:C150! REP_PLAN:B"},
+    {"GN_DGRAF", STAMPS "FOR_DGRA:C20* RMT_DGRA:I* NOM_DGRA:C50 REP_PLAN:B"},
+    {"GN_CWORD", STAMPS "FOR_CWOR:C20* RMT_CWOR:I* NOM_CWOR:C50 RUT_PLAN:C150 RUT_DATA:C150 CAM_GENE:C255"},
+    {"GN_INFNO", STAMPS "COD_EMPR:S* COD_PROG:C20* TIP_MAIL:C2* ASU_NTOM:C255 CUE_RPOM:M COR_EMPL:C1 "
+                 "COR_JEIN:C1 COR_JEES:C1"},
+    {"GN_CORNO", STAMPS "COD_EMPR:S* COD_PROG:C20* TIP_MAIL:C2* COD_EMPL:F* NOM_EMPL:C25 APE_EMPL:C40 "
+                 "DIR_MAIL:C50"},
+    {"GN_DVORN", STAMPS "COD_PROG:C20* COD_VARI:C8*"},
+    {"GN_VORNF", STAMPS "COD_VARI:C8* EMP_VARI:S* PAI_VARI:S* DES_VARI:M VAL_VARI:C20!"},
+    {"GN_WEBSE", STAMPS "TIP_SERV:C3* WES_URLU:C250"},
+    {"GN_ERROR", STAMPS "COD_ERRO:I* COD_LANG:C5* DES_ERRO:C250"},
+    {"PV_SESSI", "TOK_HASH:C64* COD_USUA:C8! TIP_USUA:C1 COD_EMPR:S DER_USUA:C40 FOR_FECH:C20 COD_PROG:C20 "
+                 "DIR_IPCL:C50 APP_SERV:C250 FEC_CREA:D FEC_ULTI:D FEC_SALI:D", true},
+    {"PV_CLAVE", "COD_USUA:C8* HAS_CLAV:C200! NUM_FALL:I FEC_FALL:D", true},
+    {"PV_OUTBX", "NUM_CORR:N* COD_EMPR:S COD_PROG:C20 COD_USUA:C8 DES_TINO:C250 ASU_NTOM:C255 CUE_RPOM:M "
+                 "COD_EMPL:F NRO_CONT:C12 EST_CORR:C1 NUM_INTE:I FEC_PROX:D FEC_ENVI:D ERR_CORR:C250", true},
+};
+
+ColumnDef parseColumn(const QString &text)
+{
+    ColumnDef c;
+    const int colon = int(text.indexOf(QLatin1Char(':')));
+    c.name = text.left(colon);
+    QString rest = text.mid(colon + 1);
+    c.key = rest.endsWith(QLatin1Char('*'));
+    if (c.key)
+        rest.chop(1);
+    c.required = c.key || rest.endsWith(QLatin1Char('!'));
+    if (rest.endsWith(QLatin1Char('!')))
+        rest.chop(1);
+    static const QHash<QChar, FieldType> types{
+        {u'C', FieldType::String}, {u'M', FieldType::Memo},     {u'S', FieldType::SmallInt},
+        {u'I', FieldType::Integer}, {u'L', FieldType::LargeInt}, {u'F', FieldType::Float},
+        {u'D', FieldType::DateTime}, {u'B', FieldType::Blob},   {u'N', FieldType::LargeInt}};
+    c.type = types.value(rest.at(0));
+    c.generated = rest.at(0) == u'N';
+    c.size = rest.mid(1).toInt();
+    return c;
+}
+
+QList<TableDef> buildSchema()
+{
+    QList<TableDef> result;
+    for (const TableText &t : tables) {
+        TableDef table{QString::fromLatin1(t.name), {}, t.internal, t.serverOnly};
+        for (const QString &column : QString::fromLatin1(t.columns).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            table.columns.append(parseColumn(column));
+        result.append(table);
+    }
+    return result;
+}
+
+QString columnType(const ColumnDef &c, Engine engine)
+{
+    const bool pg = engine == Engine::Postgres;
+    switch (c.type) {
+    case FieldType::String: return QStringLiteral("VARCHAR(%1)").arg(c.size);
+    case FieldType::Memo: return QStringLiteral("TEXT");
+    case FieldType::SmallInt: return QStringLiteral("SMALLINT");
+    case FieldType::Integer: return QStringLiteral("INTEGER");
+    case FieldType::LargeInt:
+        if (c.generated)
+            return pg ? QStringLiteral("BIGINT GENERATED BY DEFAULT AS IDENTITY") : QStringLiteral("INTEGER");
+        return QStringLiteral("BIGINT");
+    case FieldType::Float: return QStringLiteral("DOUBLE PRECISION");
+    case FieldType::DateTime: return QStringLiteral("TIMESTAMP");
+    case FieldType::Blob: return pg ? QStringLiteral("BYTEA") : QStringLiteral("BLOB");
+    case FieldType::Boolean: return QStringLiteral("BOOLEAN");
+    }
+    return {};
+}
+
+} // namespace
+
+const ColumnDef *TableDef::column(const QString &wanted) const
+{
+    for (const ColumnDef &c : columns)
+        if (c.name.compare(wanted, Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+QStringList TableDef::keyColumns() const
+{
+    QStringList keys;
+    for (const ColumnDef &c : columns)
+        if (c.key)
+            keys.append(c.name);
+    return keys;
+}
+
+const QList<TableDef> &schema()
+{
+    static const QList<TableDef> tables = buildSchema();
+    return tables;
+}
+
+const TableDef *findTable(const QString &name)
+{
+    for (const TableDef &t : schema())
+        if (t.name.compare(name.trimmed(), Qt::CaseInsensitive) == 0)
+            return &t;
+    return nullptr;
+}
+
+bool isInternalTable(const QString &table)
+{
+    const TableDef *t = findTable(table);
+    return t && t->internal;
+}
+
+QString providerName(const QString &table)
+{
+    QString name = QStringLiteral("DtsP");
+    for (const QString &part : table.split(QLatin1Char('_'), Qt::SkipEmptyParts))
+        name += part.left(1).toUpper() + part.mid(1).toLower();
+    return name;
+}
+
+QStringList createStatements(Engine engine)
+{
+    QStringList statements;
+    for (const TableDef &t : schema()) {
+        QStringList parts;
+        for (const ColumnDef &c : t.columns) {
+            QString column = c.name + QLatin1Char(' ') + columnType(c, engine);
+            if (c.generated && engine == Engine::Sqlite)
+                column += QStringLiteral(" PRIMARY KEY");
+            else if (c.required)
+                column += QStringLiteral(" NOT NULL");
+            parts.append(column);
+        }
+        const bool rowidKey = engine == Engine::Sqlite && t.keyColumns().size() == 1 && t.column(t.keyColumns()[0])->generated;
+        if (!rowidKey)
+            parts.append(QStringLiteral("PRIMARY KEY (%1)").arg(t.keyColumns().join(QLatin1Char(','))));
+        statements.append(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)").arg(t.name, parts.join(QLatin1String(", "))));
+    }
+    return statements;
+}
+
+} // namespace server

@@ -1,0 +1,60 @@
+// pravel-appserver: the suite's application server.
+#include "AppServer.h"
+#include "Demo.h"
+#include "Listener.h"
+#include "Options.h"
+#include "rtl/Exception.h"
+
+#include <QCoreApplication>
+#include <csignal>
+#include <cstdio>
+#include <pthread.h>
+#include <thread>
+
+int main(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    // Stop signals are taken by one thread, so that requests in progress finish.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+    try {
+        const server::Options options = server::parseOptions(arguments);
+        if (options.help) {
+            fputs(qPrintable(server::usage()), stdout);
+            return 0;
+        }
+        server::AppServer app(options.settings);
+        app.createSchema();
+        if (options.initDemo) {
+            auto db = app.pool().acquire();
+            server::createDemoData(*db, options.settings.demoPassword);
+        }
+        if (options.declarations > 0) {
+            auto db = app.pool().acquire();
+            server::generateDeclarations(*db, options.declarations);
+        }
+        if (!options.serve)
+            return 0;
+        server::Listener listener(app);
+        std::thread stopper([&] {
+            int signal = 0;
+            sigwait(&stopSignals, &signal);
+            fprintf(stderr, "pravel-appserver stopping\n");
+            listener.stop();
+        });
+        stopper.detach();
+        app.outbox().start();
+        listener.run();
+        app.outbox().stop();
+        return 0;
+    } catch (const rtl::Exception &e) {
+        fprintf(stderr, "pravel-appserver: %s\n", e.what());
+        return 1;
+    }
+}

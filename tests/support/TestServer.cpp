@@ -1,0 +1,184 @@
+#include "TestServer.h"
+
+#include "rtl/Exception.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+#include <arpa/inet.h>
+#include <atomic>
+#include <libpq-fe.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace testsupport {
+
+namespace {
+
+int freePort()
+{
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(s, reinterpret_cast<sockaddr *>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    getsockname(s, reinterpret_cast<sockaddr *>(&address), &length);
+    close(s);
+    return ntohs(address.sin_port);
+}
+
+void runAdmin(const QString &url, const QString &sql)
+{
+    PGconn *conn = PQconnectdb(url.toUtf8().constData());
+    if (PQstatus(conn) != CONNECTION_OK) {
+        const QString message = QString::fromUtf8(PQerrorMessage(conn));
+        PQfinish(conn);
+        throw rtl::Exception(QStringLiteral("PostgreSQL: %1").arg(message));
+    }
+    PGresult *r = PQexec(conn, sql.toUtf8().constData());
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    const QString message = QString::fromUtf8(PQresultErrorMessage(r));
+    PQclear(r);
+    PQfinish(conn);
+    if (!ok)
+        throw rtl::Exception(QStringLiteral("PostgreSQL: %1").arg(message));
+}
+
+} // namespace
+
+QString buildPath(const QString &relative)
+{
+    QString root = qEnvironmentVariable("PRAVEL_BUILD_DIR");
+#ifdef PRAVEL_BUILD_DIR
+    if (root.isEmpty())
+        root = QStringLiteral(PRAVEL_BUILD_DIR);
+#endif
+    return root + QLatin1Char('/') + relative;
+}
+
+TestServer::TestServer(const QStringList &extraArguments) : m_extra(extraArguments)
+{
+    m_postgres = qEnvironmentVariable("PRAVEL_TEST_ENGINE") == QLatin1String("pg");
+    if (m_postgres) {
+        m_adminUrl = qEnvironmentVariable("PRAVEL_TEST_PG_URL");
+        if (m_adminUrl.isEmpty()) {
+            m_skipReason = QStringLiteral("PRAVEL_TEST_PG_URL is not set: no PostgreSQL cluster for this test");
+            return;
+        }
+        createPostgresDatabase();
+    } else {
+        m_database = m_folder.filePath(QStringLiteral("appserver.sqlite"));
+    }
+    start();
+}
+
+TestServer::~TestServer()
+{
+    stop();
+    if (m_postgres && !m_databaseName.isEmpty())
+        dropPostgresDatabase();
+}
+
+void TestServer::createPostgresDatabase()
+{
+    static std::atomic<int> counter{0};
+    m_databaseName = QStringLiteral("pravel_test_%1_%2").arg(getpid()).arg(++counter);
+    runAdmin(m_adminUrl, QStringLiteral("CREATE DATABASE %1").arg(m_databaseName));
+    const int slash = int(m_adminUrl.lastIndexOf(u'/'));
+    const int query = int(m_adminUrl.indexOf(u'?', slash));
+    m_database = m_adminUrl.left(slash + 1) + m_databaseName + (query < 0 ? QString() : m_adminUrl.mid(query));
+}
+
+void TestServer::dropPostgresDatabase()
+{
+    try {
+        runAdmin(m_adminUrl, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_databaseName));
+    } catch (const rtl::Exception &) {
+        // a database left behind goes with the throw-away cluster
+    }
+}
+
+void TestServer::start()
+{
+    if (skipped())
+        return;
+    m_port = freePort();
+    QStringList arguments{QStringLiteral("--db"), m_database,
+                          QStringLiteral("--listen"), address(),
+                          QStringLiteral("--key-file"), m_folder.filePath(QStringLiteral("appserver.key")),
+                          QStringLiteral("--threads"), QStringLiteral("16")};
+    if (!m_initialised)
+        arguments << QStringLiteral("--init-demo") << QStringLiteral("--demo-password") << demoPassword();
+    m_initialised = true;
+    arguments += m_extra;
+    m_process = std::make_unique<QProcess>();
+    m_process->setProgram(buildPath(QStringLiteral("bin/pravel-appserver")));
+    m_process->setArguments(arguments);
+    m_process->setStandardOutputFile(m_folder.filePath(QStringLiteral("stdout.log")), QIODevice::Append);
+    m_process->setStandardErrorFile(m_folder.filePath(QStringLiteral("stderr.log")), QIODevice::Append);
+    m_process->start();
+    if (!m_process->waitForStarted(10000))
+        throw rtl::Exception(QStringLiteral("pravel-appserver did not start: %1").arg(m_process->errorString()));
+    rpc::Client probe(address());
+    probe.setTimeoutMs(2000);
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        if (m_process->state() != QProcess::Running || m_process->waitForFinished(0))
+            throw rtl::Exception(QStringLiteral("pravel-appserver ended at start-up:\n%1").arg(log()));
+        try {
+            probe.post(QByteArray("\xa0", 1)); // an empty map: any answer means it is serving
+            return;
+        } catch (const rtl::Exception &) {
+            QThread::msleep(20);
+        }
+    }
+    throw rtl::Exception(QStringLiteral("pravel-appserver did not answer:\n%1").arg(log()));
+}
+
+void TestServer::stop()
+{
+    if (!m_process)
+        return;
+    if (m_process->state() != QProcess::NotRunning) {
+        m_process->terminate();
+        if (!m_process->waitForFinished(15000)) {
+            m_process->kill();
+            m_process->waitForFinished(5000);
+        }
+    }
+    m_process.reset();
+}
+
+void TestServer::crash()
+{
+    if (!m_process)
+        return;
+    m_process->kill();
+    m_process->waitForFinished(5000);
+    m_process.reset();
+}
+
+QString TestServer::log() const
+{
+    QFile file(m_folder.filePath(QStringLiteral("stderr.log")));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+std::unique_ptr<rpc::Client> TestServer::client() const
+{
+    auto client = std::make_unique<rpc::Client>(address());
+    client->setServer(QString::fromLatin1(ProgId));
+    return client;
+}
+
+TestServer::Login TestServer::login(const QString &user, const QString &password) const
+{
+    Login result{{}, client()};
+    rtl::VariantList args{user, password};
+    result.session = result.client->callMethod(QStringLiteral("MenuLogin"), args).toString();
+    return result;
+}
+
+} // namespace testsupport
