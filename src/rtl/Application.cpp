@@ -12,6 +12,27 @@ Application::Application()
     setObjectName(QStringLiteral("Application"));
 }
 
+Application::~Application()
+{
+    for (const QPointer<QObject> &object : std::as_const(m_adopted))
+        if (object && object->isWidgetType()) delete object.data();
+}
+
+void Application::Adopt(QObject *object)
+{
+    if (!object || m_adopted.contains(object)) return;
+    if (!object->isWidgetType()) object->setParent(this);
+    m_adopted.append(object);
+}
+
+QObjectList Application::Components() const
+{
+    QObjectList alive;
+    for (const QPointer<QObject> &object : m_adopted)
+        if (object) alive.append(object.data());
+    return alive;
+}
+
 Application &Application::instance()
 {
     static Application *application = new Application; // lives as long as the process

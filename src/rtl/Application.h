@@ -2,6 +2,7 @@
 // The module's application object: one per process, the owner (QObject parent) of the data
 // module and of the module's windows.
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <exception>
@@ -28,12 +29,20 @@ public:
     // Calls HandleException with the exception being handled (use inside a catch block).
     void HandleCurrentException();
 
+    // The application owns what it adopts: other objects become its QObject children; windows,
+    // which cannot have a non-widget parent, are kept here and freed with the application.
+    void Adopt(QObject *object);
+    // Adopted objects still alive, in the order they were adopted.
+    QObjectList Components() const;
+
     void Terminate();
     bool Terminated() const { return m_terminated; }
 
 private:
     Application();
+    ~Application() override;
     bool m_terminated = false;
+    QList<QPointer<QObject>> m_adopted;
 };
 
 } // namespace rtl
