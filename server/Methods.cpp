@@ -125,10 +125,10 @@ Variant menuLogin(Call &call, VariantList &args)
     if (user->blocked)
         throw rtl::Exception(user->blockedMessage.isEmpty() ? QStringLiteral("El usuario %1 está bloqueado").arg(user->code)
                                                             : user->blockedMessage);
+    // Scoped to all the user's companies, with the rights of the first one.
     const auto companies = userCompanies(db, user->code);
-    const int company = companies.isEmpty() ? 0 : companies.first().first;
-    call.issuedToken = createSession(db, *user, company, company ? companyFlags(db, user->code, company) : QString(),
-                                     QString(), call.peer);
+    const QString flags = companies.isEmpty() ? QString() : companyFlags(db, user->code, companies.first().first);
+    call.issuedToken = createSession(db, *user, 0, flags, QString(), call.peer);
     return call.issuedToken;
 }
 

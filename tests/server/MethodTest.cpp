@@ -1,0 +1,100 @@
+#include "ServerTest.h"
+
+#include "rtl/Exception.h"
+
+namespace {
+
+using rtl::DateTime;
+using rtl::Variant;
+using rtl::VariantList;
+
+class Methods : public ServerTest {};
+
+TEST_F(Methods, ServerDateIsNow)
+{
+    auto admin = server->login();
+    VariantList none;
+    const double answer = call(*admin.client, "BuscarFechaServidor", none).toDateTime().days();
+    EXPECT_NEAR(answer, DateTime::now().days(), 60.0 / 86400);
+}
+
+TEST_F(Methods, GenericRunsRegisteredFunctionsOnly)
+{
+    auto admin = server->login();
+    VariantList unknown{Variant(VariantList{QStringLiteral("NoExiste"), 1}), Variant()};
+    EXPECT_EQ(call(*admin.client, "Generic", unknown).toInt(), -1);
+    EXPECT_TRUE(unknown[1].toArray()[0].toString().contains(QStringLiteral("NoExiste")));
+
+    VariantList days{Variant(VariantList{QStringLiteral("DiasHabiles"), 1, 1, DateTime::encode(2024, 3, 1), DateTime::encode(2024, 4, 1)}),
+                     Variant()};
+    ASSERT_EQ(call(*admin.client, "Generic", days).toInt(), 1);
+    EXPECT_EQ(days[1].toArray()[0].toString(), QString());
+    EXPECT_EQ(days[1].toArray()[1].toInt(), 19);
+}
+
+TEST_F(Methods, ProgramPathsOnlyForProgramsTheUserMayOpen)
+{
+    const struct {
+        const char *user;
+        const char *paths;
+    } cases[] = {{"ADMIN", "KNmContr,KBiEmple"}, {"SUPERV", "KNmContr,"}, {"CONSUL", ","}};
+    for (const auto &c : cases) {
+        auto login = server->login(QString::fromLatin1(c.user));
+        VariantList args{Variant(VariantList{QStringLiteral("\"KNmContr\",\"KBiEmple\"")}), QStringLiteral("ignored"),
+                         QStringLiteral("C"), QString::fromLatin1(c.user)};
+        const Variant answer = call(*login.client, "BuscarPathProgramaArreglo", args);
+        ASSERT_TRUE(answer.isArray()) << c.user;
+        EXPECT_EQ(answer.toArray()[0].toString(), QString::fromLatin1(c.paths)) << c.user;
+    }
+}
+
+TEST_F(Methods, GroupStatementsStampTheSessionUser)
+{
+    auto admin = server->login();
+    VariantList update{Variant(VariantList{QStringLiteral("Update NM_VELSO set EST_DDJJ = 'E', ACT_USUA = :PST_COD_USUA, "
+                                                          "ACT_HORA = :PDT_ACT_HORA, ACT_ESTA = :PST_ACT_ESTA WHERE COD_EMPR = 1"),
+                                           QStringLiteral("OTRO"), DateTime::now(), QStringLiteral("M")}),
+                       Variant(), Variant()};
+    ASSERT_EQ(call(*admin.client, "EjecutarSQL", update).toInt(), 1) << rtl::VarToStr(update[2]).toStdString();
+    EXPECT_EQ(update[1].toInt(), 1);
+    const rpc::OpenResult rows = admin.client->open(QStringLiteral("DtsPTemporal"),
+                                                    QStringLiteral("SELECT DISTINCT EST_DDJJ, ACT_USUA, ACT_ESTA FROM NM_VELSO WHERE COD_EMPR = 1"));
+    ASSERT_EQ(rows.rows.size(), 1);
+    EXPECT_TRUE(rows.rows[0] == (VariantList{QStringLiteral("E"), QStringLiteral("ADMIN"), QStringLiteral("M")}));
+
+    // The module's group delete writes the table without FROM.
+    VariantList remove{Variant(VariantList{QStringLiteral(" DELETE \nNM_VELSO WHERE COD_EMPR = 2")}), Variant(), Variant()};
+    ASSERT_EQ(call(*admin.client, "EjecutarSQL", remove).toInt(), 1) << rtl::VarToStr(remove[2]).toStdString();
+    EXPECT_EQ(admin.client->open(QStringLiteral("DtsPTemporal"), QStringLiteral("SELECT COUNT(*) FROM NM_VELSO WHERE COD_EMPR = 2"))
+                  .rows[0][0].toInt(), 0);
+}
+
+TEST_F(Methods, MailIsQueued)
+{
+    auto admin = server->login();
+    VariantList args{Variant(VariantList{1, QStringLiteral("KNmVelso"), QStringLiteral("ADMIN"), QStringLiteral("Asunto"),
+                                         QStringLiteral("Cuerpo"), 10456789.0, QStringLiteral("C1-001"),
+                                         QStringLiteral("carlos.quispe@minandina.pe")}),
+                     Variant(), Variant()};
+    EXPECT_EQ(call(*admin.client, "EnviaEmail", args).toInt(), 1);
+    EXPECT_GT(args[1].toInt(), 0);
+    VariantList noRecipient{Variant(VariantList{1, QStringLiteral("KNmVelso"), QStringLiteral("ADMIN"), QStringLiteral("Asunto"),
+                                                QStringLiteral("Cuerpo"), 10456789.0, QStringLiteral("C1-001"), QString()}),
+                            Variant(), Variant()};
+    EXPECT_EQ(call(*admin.client, "EnviaEmail", noRecipient).toInt(), 0);
+    EXPECT_FALSE(rtl::VarToStr(noRecipient[2]).isEmpty());
+}
+
+TEST_F(Methods, UnknownMethodIsAClearError)
+{
+    auto admin = server->login();
+    VariantList none;
+    try {
+        call(*admin.client, "NoSuchMethod", none);
+        FAIL();
+    } catch (const rtl::Exception &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("NoSuchMethod")));
+    }
+}
+
+} // namespace
