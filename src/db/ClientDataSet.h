@@ -65,7 +65,6 @@ public:
     void setLogChanges(bool log) { m_logChanges = log; }
     db::Delta Delta() const;
     db::UpdateStatus UpdateStatus() const override;
-    db::UpdateStatus shownUpdateStatus(int row) const override;
     // Undoes every pending change, or those of the current row.
     void CancelUpdates();
     void RevertRecord();
@@ -99,7 +98,6 @@ private:
         quint64 sequence = 0;
         std::vector<rtl::Variant> original;
         Bookmark nextId = 0;  // deletions: the row that followed
-        std::vector<rtl::Variant> deleted;  // deletions: the row as it was when deleted
     };
     std::vector<std::pair<Bookmark, const Change *>> orderedChanges() const;
     void reconcile(const std::vector<std::pair<Bookmark, const Change *>> &sent, const ApplyResult &result);

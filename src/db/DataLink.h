@@ -19,7 +19,7 @@ public:
     DataLink &operator=(const DataLink &) = delete;
     virtual ~DataLink();
 
-    db::DataSource *DataSource() const { return m_source; }
+    db::DataSource *DataSource() const;
     void setDataSource(db::DataSource *source);
     db::DataSet *DataSet() const;
     // The data source is enabled and its dataset open.
@@ -36,19 +36,21 @@ public:
 protected:
     virtual void ActiveChanged() {}
     virtual void DataSetChanged() { RecordChanged(nullptr); }
-    virtual void DataSetScrolled(int distance);
+    virtual void DataSetScrolled() { DataSetChanged(); }
     virtual void LayoutChanged() { DataSetChanged(); }
     virtual void RecordChanged(Field *field) { Q_UNUSED(field) }
     virtual void EditingChanged() {}
     virtual void UpdateData() {}
     virtual void CheckBrowseMode() {}
-    void setEditing(bool editing);
+    // Whether this link may edit while the dataset does (a field link: when its field may change).
+    virtual bool EditAllowed() const { return true; }
+    // Computes Active and Editing again, announcing what changed.
+    void updateState();
     bool Updating() const { return m_updating; }
 
 private:
     friend class db::DataSource;
     void dataEvent(db::DataEvent event, Field *field);
-    void updateState();
 
     QPointer<db::DataSource> m_source;
     bool m_active = false;

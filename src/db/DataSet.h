@@ -24,6 +24,7 @@ namespace db {
 class DataSource;
 class Field;
 class KeyIndex;
+class ReadScope;
 
 // Identifies one row for as long as the dataset stays open; 0 is no row.
 using Bookmark = quint64;
@@ -172,14 +173,17 @@ protected:
     int rowIndexOf(Bookmark id) const;
     void normalizeRow(std::vector<rtl::Variant> &values) const;
     void rowsChanged();
-    // Row the cursor is on, null when none (in browse state).
+    // Row the cursor is on, null when none.
     const Row *currentRow() const;
+    // Puts the cursor on the row without scroll events; false when it is not visible.
+    bool gotoRow(Bookmark id);
 
     void DataEvent(db::DataEvent event, Field *field = nullptr);
 
 private:
     friend class Field;
     friend class DataSource;
+    friend class ReadScope;
 
     // Cursor and rows
     int visibleCount() const;
@@ -189,7 +193,7 @@ private:
     void moveTo(int position, bool notify);
     void rebuildView();
     bool accepts(const Row &row);
-    void resync();
+    const Row *shownRecord(int row) const;
 
     // Fields
     void bindFields();

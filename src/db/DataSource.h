@@ -20,7 +20,7 @@ public:
     explicit DataSource(QObject *owner = nullptr);
     ~DataSource() override;
 
-    db::DataSet *DataSet() const { return m_dataSet; }
+    db::DataSet *DataSet() const;
     void setDataSet(db::DataSet *dataSet);
     // Controls may put the dataset into edit state by themselves (default true).
     bool AutoEdit() const { return m_autoEdit; }

@@ -34,6 +34,7 @@ protected:
     void RecordChanged(db::Field *field) override;
     void EditingChanged() override;
     void UpdateData() override;
+    bool EditAllowed() const override { return CanModify(); }
 
 private:
     void updateField();

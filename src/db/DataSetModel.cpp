@@ -1,0 +1,181 @@
+#include "db/DataSetModel.h"
+
+#include "db/DataLink.h"
+#include "db/DataSet.h"
+#include "db/DataSource.h"
+#include "db/Field.h"
+
+#include <QDebug>
+
+namespace db {
+
+class DataSetModel::Link : public DataLink {
+public:
+    explicit Link(DataSetModel &model) : m_model(model) {}
+
+protected:
+    void ActiveChanged() override { m_model.reset(); }
+    void LayoutChanged() override { m_model.reset(); }
+    void DataSetChanged() override { m_model.recordChanged(); }
+    void RecordChanged(Field *) override { m_model.recordChanged(); }
+    void DataSetScrolled() override { m_model.scrolled(); }
+    void EditingChanged() override { m_model.recordChanged(); }
+
+private:
+    DataSetModel &m_model;
+};
+
+DataSetModel::DataSetModel(DataSource *source, QObject *parent)
+    : QAbstractTableModel(parent), m_link(std::make_unique<Link>(*this))
+{
+    m_link->setDataSource(source);
+    reset();
+}
+
+DataSetModel::~DataSetModel()
+{
+    m_link->setDataSource(nullptr);
+}
+
+DataSource *DataSetModel::dataSource() const
+{
+    return m_link->DataSource();
+}
+
+Field *DataSetModel::fieldAt(int column) const
+{
+    return column >= 0 && column < m_columns.size() ? m_columns[column] : nullptr;
+}
+
+int DataSetModel::columnOf(const Field *field) const
+{
+    return int(m_columns.indexOf(const_cast<Field *>(field)));
+}
+
+int DataSetModel::currentRow() const
+{
+    return m_current;
+}
+
+void DataSetModel::reset()
+{
+    beginResetModel();
+    m_columns.clear();
+    DataSet *dataSet = m_link->Active() ? m_link->DataSet() : nullptr;
+    if (dataSet) {
+        for (Field *field : dataSet->Fields()) {
+            if (field->Visible()) m_columns.append(field);
+        }
+    }
+    m_rows = dataSet ? dataSet->shownRowCount() : 0;
+    m_current = dataSet ? dataSet->shownCurrentRow() : -1;
+    endResetModel();
+    emit currentRowChanged(m_current);
+}
+
+void DataSetModel::recordChanged()
+{
+    DataSet *dataSet = m_link->Active() ? m_link->DataSet() : nullptr;
+    if (!dataSet || dataSet->shownRowCount() != m_rows) {
+        reset();
+        return;
+    }
+    if (m_rows > 0 && !m_columns.isEmpty()) emit dataChanged(index(0, 0), index(m_rows - 1, int(m_columns.size()) - 1));
+    scrolled();
+}
+
+void DataSetModel::scrolled()
+{
+    DataSet *dataSet = m_link->Active() ? m_link->DataSet() : nullptr;
+    const int current = dataSet ? dataSet->shownCurrentRow() : -1;
+    if (current == m_current) return;
+    m_current = current;
+    emit currentRowChanged(current);
+}
+
+void DataSetModel::setCurrentRow(int row)
+{
+    DataSet *dataSet = m_link->Active() ? m_link->DataSet() : nullptr;
+    if (!dataSet || row < 0 || row >= m_rows || row == dataSet->shownCurrentRow()) return;
+    try {
+        dataSet->setRecNo(row + 1);
+    } catch (const rtl::Exception &error) {
+        report(error);
+    }
+    scrolled();
+    if (m_current != row) emit currentRowChanged(m_current);  // the view goes back to the cursor
+}
+
+int DataSetModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_rows;
+}
+
+int DataSetModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant DataSetModel::data(const QModelIndex &index, int role) const
+{
+    Field *field = fieldAt(index.column());
+    DataSet *dataSet = m_link->DataSet();
+    if (!field || !dataSet || index.row() >= m_rows) return {};
+    try {
+        switch (role) {
+        case Qt::DisplayRole: return dataSet->shownText(index.row(), *field, true);
+        case Qt::EditRole: return dataSet->shownText(index.row(), *field, false);
+        case Qt::TextAlignmentRole:
+            return IsNumericType(field->DataType()) ? int(Qt::AlignRight | Qt::AlignVCenter)
+                                                    : int(Qt::AlignLeft | Qt::AlignVCenter);
+        default: return {};
+        }
+    } catch (const rtl::Exception &error) {
+        report(error);
+        return {};
+    }
+}
+
+QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
+        if (Field *field = fieldAt(section)) return field->DisplayLabel();
+    }
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+Qt::ItemFlags DataSetModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    if (Field *field = fieldAt(index.column()); field && field->CanModify()) flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    Field *field = fieldAt(index.column());
+    DataSet *dataSet = m_link->DataSet();
+    if (role != Qt::EditRole || !field || !dataSet || index.row() >= m_rows) return false;
+    try {
+        setCurrentRow(index.row());
+        if (dataSet->shownCurrentRow() != index.row()) return false;
+        if (dataSet->State() == dsBrowse) dataSource()->Edit();
+        if (dataSet->State() != dsEdit && dataSet->State() != dsInsert) return false;
+        field->setText(value.toString());
+        return true;
+    } catch (const rtl::EAbort &) {
+        return false;
+    } catch (const rtl::Exception &error) {
+        report(error);
+        return false;
+    }
+}
+
+void DataSetModel::report(const rtl::Exception &error) const
+{
+    if (dynamic_cast<const rtl::EAbort *>(&error)) return;
+    if (OnError) OnError(error);
+    else qWarning().noquote() << error.message();
+}
+
+} // namespace db

@@ -1,0 +1,114 @@
+#include "db/Params.h"
+
+#include "rtl/Exception.h"
+
+namespace db {
+
+void Param::setAsString(const QString &value)
+{
+    m_dataType = ftString;
+    m_value = value;
+}
+
+void Param::setAsInteger(qint64 value)
+{
+    m_dataType = ftInteger;
+    m_value = value;
+}
+
+void Param::setAsSmallInt(int value)
+{
+    m_dataType = ftSmallint;
+    m_value = value;
+}
+
+void Param::setAsFloat(double value)
+{
+    m_dataType = ftFloat;
+    m_value = value;
+}
+
+void Param::setAsDateTime(rtl::DateTime value)
+{
+    m_dataType = ftDateTime;
+    m_value = value;
+}
+
+void Param::setAsBoolean(bool value)
+{
+    m_dataType = ftBoolean;
+    m_value = value;
+}
+
+Param &Params::CreateParam(FieldType type, const QString &name)
+{
+    m_items.append(Param(name, type));
+    return m_items.last();
+}
+
+Param *Params::FindParam(const QString &name)
+{
+    for (Param &param : m_items) {
+        if (param.Name().compare(name, Qt::CaseInsensitive) == 0) return &param;
+    }
+    return nullptr;
+}
+
+const Param *Params::FindParam(const QString &name) const
+{
+    return const_cast<Params *>(this)->FindParam(name);
+}
+
+Param &Params::ParamByName(const QString &name)
+{
+    if (Param *param = FindParam(name)) return *param;
+    throw rtl::EDatabaseError(QStringLiteral("Parameter '%1' not found").arg(name));
+}
+
+const Param &Params::ParamByName(const QString &name) const
+{
+    return const_cast<Params *>(this)->ParamByName(name);
+}
+
+void Params::AssignValues(const Params &source)
+{
+    for (Param &param : m_items) {
+        if (const Param *other = source.FindParam(param.Name())) {
+            param.setDataType(other->DataType());
+            param.setValue(other->Value());
+        }
+    }
+}
+
+QStringList Params::ParseSQL(const QString &sql, bool doCreate)
+{
+    QStringList names;
+    QChar quote;
+    for (int i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (!quote.isNull()) {
+            if (c == quote) quote = QChar();
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+            continue;
+        }
+        if (c != QLatin1Char(':')) continue;
+        if (i + 1 < sql.size() && sql[i + 1] == QLatin1Char(':')) {  // a cast in some dialects
+            ++i;
+            continue;
+        }
+        int end = i + 1;
+        while (end < sql.size() && (sql[end].isLetterOrNumber() || sql[end] == QLatin1Char('_'))) ++end;
+        if (end > i + 1) {
+            const QString name = sql.mid(i + 1, end - i - 1);
+            names.append(name);
+            if (doCreate && !FindParam(name)) CreateParam(ftUnknown, name);
+        }
+        i = end - 1;
+    }
+    return names;
+}
+
+} // namespace db
