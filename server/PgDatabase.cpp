@@ -79,7 +79,9 @@ QByteArray paramText(const rtl::Variant &value)
 
 struct PgDatabase::Result {
     PGresult *r;
-    ~Result() { PQclear(r); }
+    explicit Result(PGresult *result) : r(result) {}
+    Result(Result &&other) noexcept : r(std::exchange(other.r, nullptr)) {}
+    ~Result() { if (r) PQclear(r); }
 };
 
 PgDatabase::PgDatabase(const QString &url)
@@ -104,13 +106,13 @@ PgDatabase::Result PgDatabase::exec(const QString &sql, const rtl::VariantList &
     QList<const char *> values;
     QList<int> lengths, formats;
     for (const rtl::Variant &p : params) {
-        texts.append(paramText(p));
+        texts.append(p.isEmptyOrNull() ? QByteArray() : paramText(p));
         values.append(p.isEmptyOrNull() ? nullptr : texts.last().constData());
         lengths.append(int(texts.last().size()));
         formats.append(p.type() == rtl::VarType::Bytes ? 1 : 0);
     }
-    Result result{PQexecParams(m_conn, sql.toUtf8().constData(), int(params.size()), nullptr, values.constData(),
-                               lengths.constData(), formats.constData(), 0)};
+    Result result(PQexecParams(m_conn, sql.toUtf8().constData(), int(params.size()), nullptr, values.constData(),
+                               lengths.constData(), formats.constData(), 0));
     const ExecStatusType status = PQresultStatus(result.r);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
         QString message = QString::fromUtf8(PQresultErrorField(result.r, PG_DIAG_MESSAGE_PRIMARY));
@@ -126,12 +128,12 @@ QPair<QString, QString> PgDatabase::origin(unsigned table, int column)
     const auto key = qMakePair(table, column);
     auto it = m_origins.find(key);
     if (it == m_origins.end()) {
-        const ResultSet names = query(QStringLiteral("SELECT c.relname, a.attname FROM pg_attribute a JOIN pg_class c "
-                                                     "ON c.oid = a.attrelid WHERE a.attrelid = $1 AND a.attnum = $2"),
-                                      {qint64(table), qint64(column)});
+        const Result names = exec(QStringLiteral("SELECT c.relname, a.attname FROM pg_attribute a JOIN pg_class c "
+                                                 "ON c.oid = a.attrelid WHERE a.attrelid = $1 AND a.attnum = $2"),
+                                  {qint64(table), qint64(column)});
         QPair<QString, QString> value;
-        if (!names.rows.isEmpty())
-            value = {names.rows[0][0].toString().toUpper(), names.rows[0][1].toString().toUpper()};
+        if (PQntuples(names.r) > 0)
+            value = {QString::fromUtf8(PQgetvalue(names.r, 0, 0)).toUpper(), QString::fromUtf8(PQgetvalue(names.r, 0, 1)).toUpper()};
         it = m_origins.insert(key, value);
     }
     return *it;
@@ -213,7 +215,7 @@ qint64 PgDatabase::clientExecute(const QString &sql, const rtl::VariantList &par
 
 void PgDatabase::executeScript(const QString &sql)
 {
-    Result r{PQexec(m_conn, sql.toUtf8().constData())};
+    Result r(PQexec(m_conn, sql.toUtf8().constData()));
     const ExecStatusType status = PQresultStatus(r.r);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
         throw rtl::EDatabaseError(QString::fromUtf8(PQresultErrorField(r.r, PG_DIAG_MESSAGE_PRIMARY)));
