@@ -1,5 +1,7 @@
 #include "MontoEscrito.h"
 
+#include "db/ClientDataSet.h"
+#include "db/Field.h"
 #include "rtl/Application.h"
 #include "rtl/Exception.h"
 #include "rtl/IniFile.h"
@@ -101,6 +103,21 @@ QString centsText(int cents, const CurrencyNames &names)
 }
 
 } // namespace
+
+CurrencySource DataSetCurrencySource(db::ClientDataSet *dataSet)
+{
+    return [dataSet](const QString &statement) -> CurrencyRow {
+        if (!dataSet) throw rtl::EDatabaseError(QStringLiteral("DataSet No Asignado"));
+        dataSet->Close();
+        dataSet->setCommandText(statement);
+        dataSet->Open();
+        return [dataSet](const QString &column) {
+            const db::Field *field = dataSet->FindField(column);
+            if (!field) throw rtl::EDatabaseError(QStringLiteral("Campo No Asignado"));
+            return field->Value();
+        };
+    };
+}
 
 CurrencyNames &LoadedCurrencyNames()
 {

@@ -5,6 +5,10 @@
 #include <QString>
 #include <functional>
 
+namespace db {
+class ClientDataSet;
+}
+
 namespace reports {
 
 // Currency names used by the words of an amount.
@@ -21,6 +25,10 @@ struct CurrencyNames {
 using CurrencyRow = std::function<rtl::Variant(const QString &column)>;
 // Runs a statement on a dataset and gives the reader of its first row.
 using CurrencySource = std::function<CurrencyRow(const QString &statement)>;
+
+// The source that reads the names with a dataset: it is closed, given the statement and opened.
+// Without a dataset it raises "DataSet No Asignado"; a missing column raises "Campo No Asignado".
+CurrencySource DataSetCurrencySource(db::ClientDataSet *dataSet);
 
 // The names last loaded (process-wide; empty before the first successful load).
 CurrencyNames &LoadedCurrencyNames();

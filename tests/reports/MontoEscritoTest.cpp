@@ -1,5 +1,7 @@
 #include "reports/MontoEscrito.h"
 
+#include "db/ClientDataSet.h"
+#include "db/Provider.h"
 #include "rtl/Exception.h"
 
 #include <QDir>
@@ -115,6 +117,51 @@ TEST_F(MontoEscritoTest, CompanyNamesFromADataSetFirst)
         return [](const QString &) -> rtl::Variant { throw rtl::EDatabaseError(QStringLiteral("Campo No Asignado")); };
     });
     EXPECT_EQ(LoadedCurrencyNames().plural, QStringLiteral("PESOS"));
+
+    // So does a missing dataset.
+    writeIni("unidades=SOLES\r\n");
+    CargarMoneda(12, DataSetCurrencySource(nullptr));
+    EXPECT_EQ(LoadedCurrencyNames().plural, QStringLiteral("SOLES"));
+}
+
+// GN_EMPRE's currency columns as the server would answer them.
+class CompanyProvider : public db::Provider {
+public:
+    db::DataPacket open(const QString &commandText, const db::Params &) override
+    {
+        statement = commandText;
+        db::DataPacket packet;
+        for (const char *name : columns) packet.FieldDefs.Add(QString::fromLatin1(name), db::ftString, 20);
+        packet.Rows.push_back(row);
+        return packet;
+    }
+    db::ApplyResult apply(const QString &, const db::Delta &, int) override { return {}; }
+
+    std::vector<const char *> columns{"UNI_DADE", "UNI_DADS", "CEN_TAVO", "TER_MINA", "FOR_CTVO"};
+    std::vector<rtl::Variant> row{QStringLiteral("SOL"), QStringLiteral("SOLES"), rtl::Variant::null(),
+                                  QStringLiteral("S/."), QStringLiteral("U/100")};
+    QString statement;
+};
+
+TEST_F(MontoEscritoTest, CompanyNamesFromAClientDataSet)
+{
+    CompanyProvider provider;
+    db::ClientDataSet dataSet;
+    dataSet.setProvider(&provider);
+    CargarMoneda(3, DataSetCurrencySource(&dataSet));
+    EXPECT_TRUE(provider.statement.endsWith(QStringLiteral("FROM GN_EMPRE WHERE COD_EMPR = 3")));
+    const CurrencyNames &names = LoadedCurrencyNames();
+    EXPECT_EQ(names.singular, QStringLiteral("SOL"));
+    EXPECT_EQ(names.plural, QStringLiteral("SOLES"));
+    EXPECT_EQ(names.cents, QStringLiteral("CENTAVOS"));
+    EXPECT_EQ(names.terminal, QStringLiteral("S/."));
+    EXPECT_EQ(names.centsFormat, QStringLiteral("U/100"));
+
+    provider.columns.pop_back(); // FOR_CTVO missing: "Campo No Asignado" selects the file
+    provider.row.pop_back();
+    writeIni("unidades=DOLARES\r\n");
+    CargarMoneda(3, DataSetCurrencySource(&dataSet));
+    EXPECT_EQ(LoadedCurrencyNames().plural, QStringLiteral("DOLARES"));
 }
 
 TEST_F(MontoEscritoTest, AmountsOutOfRangeAreRefused)
