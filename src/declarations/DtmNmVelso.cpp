@@ -290,6 +290,7 @@ void TDtmNmVelso::attachRules()
     QryNmVelso->BeforePost = [this](db::DataSet &) { beforePost(); };
     QryNmVelso->AfterPost = [this](db::DataSet &) { afterPost(); };
     QryNmVelso->OnCalcFields = [this](db::DataSet &) { calcFields(); };
+    QryNmVelso->OnReconcileError = data::SClientDataSet::SevenReconcileError;
 }
 
 rtl::DateTime TDtmNmVelso::HallarDiaHabil(int n, rtl::DateTime fechaInicio)

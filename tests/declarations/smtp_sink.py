@@ -1,9 +1,13 @@
 """SMTP sink for the tests: accepts every message on 127.0.0.1 and stores it in a folder.
 
 Usage: smtp_sink.py FOLDER. Listens on a free port, prints it on the first line, then stores each
-message as FOLDER/NNNN.eml, the envelope recipients in a first line "X-Envelope-To: ...".
+message as FOLDER/NNNN.json: {"to": [envelope recipients], "subject": ..., "body": ...}, the
+subject and body decoded.
 """
 import asyncio
+import email
+import email.policy
+import json
 import os
 import sys
 
@@ -16,11 +20,12 @@ class Store:
         self.count = 0
 
     async def handle_DATA(self, server, session, envelope):
+        message = email.message_from_bytes(envelope.original_content, policy=email.policy.default)
         self.count += 1
-        path = os.path.join(self.folder, "%04d.eml" % self.count)
-        head = ("X-Envelope-To: %s\r\n" % ",".join(envelope.rcpt_tos)).encode()
-        with open(path + ".tmp", "wb") as f:
-            f.write(head + envelope.original_content)
+        path = os.path.join(self.folder, "%04d.json" % self.count)
+        with open(path + ".tmp", "w", encoding="utf-8") as f:
+            json.dump({"to": envelope.rcpt_tos, "subject": str(message["subject"]),
+                       "body": message.get_content()}, f, ensure_ascii=False)
         os.rename(path + ".tmp", path)
         return "250 OK"
 
