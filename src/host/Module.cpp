@@ -68,6 +68,9 @@ Module &Module::instance()
 std::intptr_t Module::Load(const LoadArguments &arguments)
 {
     requireApplication();
+    // A second session in the same library would leave the first one's windows behind.
+    if (m_dataModule || m_moduleWindow || m_selectionWindow)
+        throw rtl::Exception(QStringLiteral("El módulo ya está cargado; debe descargarse antes de cargarlo de nuevo"));
     StoreSession(arguments);
     const ModuleFactories &factories = ModuleFactories::instance();
     QObject *owner = &rtl::Application::instance();

@@ -31,6 +31,7 @@ public:
 
     // Stores the session and creates the module's objects; answers the window handle of the
     // module window. A failure while creating propagates; what was created stays until Unload.
+    // Loading again before Unload is refused.
     std::intptr_t Load(const LoadArguments &arguments);
     // Frees what exists; a second call, or one without Load, does nothing.
     void Unload();

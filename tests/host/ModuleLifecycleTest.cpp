@@ -157,6 +157,19 @@ TEST_F(ModuleLifecycle, CreationFailurePropagates)
     EXPECT_EQ(events, QStringList({QStringLiteral("free data module")}));
 }
 
+TEST_F(ModuleLifecycle, SecondLoadBeforeUnloadIsRefused)
+{
+    ASSERT_NE(loadW(u"", u"1;a"), 0);
+    events.clear();
+    EXPECT_EQ(loadW(u"", u"2;b"), 0);
+    EXPECT_EQ(rtl::fromUtf16z(PravelLastErrorW()),
+              QStringLiteral("El módulo ya está cargado; debe descargarse antes de cargarlo de nuevo"));
+    EXPECT_TRUE(events.isEmpty());
+    EXPECT_EQ(rtl::Session().gStVersionCliente, QStringLiteral("1"));
+    KOpUnLoadDll();
+    EXPECT_NE(loadW(u"", u"2;b"), 0);
+}
+
 TEST_F(ModuleLifecycle, MissingPartIsReported)
 {
     host::ModuleFactories::instance().clear();
