@@ -8,6 +8,7 @@
 #include "db/Field.h"
 #include "rtl/Application.h"
 #include "rtl/SessionGlobals.h"
+#include "Printers.h"
 #include "support/TestServer.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,7 @@
 #include "declarations/NoticeText.h"
 
+#include "Printers.h"
+
 #include <gtest/gtest.h>
 
 using namespace declarations;

@@ -1,0 +1,15 @@
+#pragma once
+// Readable failure messages for the values these tests compare.
+#include "rtl/DateTime.h"
+
+#include <QString>
+#include <ostream>
+
+inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
+
+namespace rtl {
+inline void PrintTo(DateTime value, std::ostream *out)
+{
+    *out << (value.isZero() ? std::string("zero date") : value.toDateTime().toString(Qt::ISODate).toStdString());
+}
+} // namespace rtl
