@@ -16,6 +16,12 @@ endforeach()
 
 execute_process(COMMAND "${PRAVEL_EXE}" --gtest_list_tests
   OUTPUT_VARIABLE listing RESULT_VARIABLE rc TIMEOUT 60)
+# ctest runs every test with its own environment on top of this process's: leave nothing behind
+# (a PRAVEL_TEST_ENGINE=pg of one listing would otherwise reach the tests listed after it).
+foreach(assignment IN LISTS PRAVEL_ENV)
+  string(REGEX REPLACE "=.*" "" name "${assignment}")
+  unset(ENV{${name}})
+endforeach()
 if(NOT rc EQUAL 0)
   add_test("${PRAVEL_PREFIX}LISTING_FAILED" "${PRAVEL_EXE}" --gtest_list_tests)
   return()
