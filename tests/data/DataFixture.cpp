@@ -1,0 +1,54 @@
+#include "DataFixture.h"
+
+#include "db/Field.h"
+
+namespace datatest {
+
+std::unique_ptr<testsupport::TestServer> ServerSuite::s_server;
+
+void ServerSuite::SetUpTestSuite() { s_server = std::make_unique<testsupport::TestServer>(); }
+
+void ServerSuite::TearDownTestSuite() { s_server.reset(); }
+
+void ServerSuite::SetUp() { PRAVEL_REQUIRE_SERVER(s_server); }
+
+int ProgramLogin(data::SDCOMConnection &connection, const testsupport::TestServer &server, const QString &user)
+{
+    const QString hostSession = server.login(user).session;
+    const rtl::VariantList request{hostSession, user, testsupport::TestServer::demoPassword(), "D", 1,
+                                   "KNmVelso", "127.0.0.1", "DCOM"};
+    rtl::VariantList args{rtl::Variant(request), rtl::Variant(), rtl::Variant()};
+    return int(connection.AppServer().Call(QStringLiteral("ProgramLogin"), args).toInt());
+}
+
+std::unique_ptr<data::SDCOMConnection> ServerSuite::connect(const QString &user)
+{
+    auto connection = std::make_unique<data::SDCOMConnection>();
+    connection->setObjectName(QStringLiteral("DCOMCnction"));
+    connection->setComputerName(server().address());
+    connection->setServerName(QString::fromLatin1(testsupport::TestServer::ProgId));
+    const int code = ProgramLogin(*connection, server(), user);
+    EXPECT_NE(code, 1);
+    EXPECT_NE(code, 2);
+    return connection;
+}
+
+std::unique_ptr<data::SClientDataSet> ServerSuite::open(data::SDCOMConnection &connection, const QString &provider,
+                                                        const QString &sql, const QString &name)
+{
+    auto dataSet = std::make_unique<data::SClientDataSet>();
+    dataSet->setObjectName(name);
+    dataSet->setRemoteServer(&connection);
+    dataSet->setProviderName(provider);
+    dataSet->setCommandText(sql);
+    dataSet->Open();
+    return dataSet;
+}
+
+rtl::Variant ServerSuite::scalar(data::SDCOMConnection &connection, const QString &sql)
+{
+    auto dataSet = open(connection, QStringLiteral("DtsPTemporal"), sql);
+    return dataSet->Fields()[0]->Value();
+}
+
+} // namespace datatest
