@@ -160,7 +160,10 @@ void TKSDBQbe::open(const QString &commandText)
     m_dataset->setCommandText(commandText);
     try {
         m_dataset->Open();
-    } catch (const rtl::EDatabaseError &error) {
+    } catch (const rtl::EAbort &) {
+        throw;
+    } catch (const rtl::Exception &error) {
+        // The server's failures arrive as plain errors; they all become the query's error.
         FMensajeError = error.message() + "\r" + "Criterio de Busqueda :" + "\r" + m_dataset->CommandText();
         throw rtl::EDatabaseError(FMensajeError);
     }

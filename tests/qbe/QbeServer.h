@@ -1,0 +1,52 @@
+#pragma once
+// One application server with the demo data per test suite, and a program session on it.
+#include "data/SClientDataSet.h"
+#include "data/SDCOMConnection.h"
+#include "rtl/Variant.h"
+#include "support/TestServer.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace qbetest {
+
+struct QbeServer {
+    QbeServer()
+    {
+        if (server.skipped())
+            return;
+        connection.setObjectName(QStringLiteral("DCOMCnction"));
+        connection.setComputerName(server.address());
+        connection.setServerName(QString::fromLatin1(testsupport::TestServer::ProgId));
+        const auto menu = server.login();
+        rtl::VariantList login{rtl::Variant(rtl::VariantList{menu.session, QStringLiteral("ADMIN"),
+                                                             testsupport::TestServer::demoPassword(),
+                                                             QStringLiteral("D"), 1, QStringLiteral("KNmVelso"),
+                                                             QStringLiteral("127.0.0.1"), QStringLiteral("HTTP")}),
+                               rtl::Variant(), rtl::Variant()};
+        connection.AppServer().Call(QStringLiteral("ProgramLogin"), login);
+    }
+
+    // A dataset on the provider that runs statements built at run time.
+    std::unique_ptr<data::SClientDataSet> dataset(const QString &sql)
+    {
+        auto set = std::make_unique<data::SClientDataSet>();
+        set->setObjectName(QStringLiteral("QryPrueba"));
+        set->setRemoteServer(&connection);
+        set->setProviderName(QStringLiteral("DtsPTemporal"));
+        set->setCommandText(sql);
+        return set;
+    }
+
+    int count(const QString &sql)
+    {
+        auto set = dataset(sql);
+        set->Open();
+        return set->RecordCount();
+    }
+
+    testsupport::TestServer server;
+    data::SDCOMConnection connection;
+};
+
+} // namespace qbetest
