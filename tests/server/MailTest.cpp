@@ -1,0 +1,125 @@
+#include "support/TestServer.h"
+
+#include "rtl/Exception.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+using rtl::Variant;
+using rtl::VariantList;
+
+int freePort()
+{
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a);
+    socklen_t n = sizeof a;
+    getsockname(s, reinterpret_cast<sockaddr *>(&a), &n);
+    close(s);
+    return ntohs(a.sin_port);
+}
+
+// Debian's aiosmtpd on loopback, writing each message it receives into a folder.
+class MailSink {
+public:
+    MailSink(int port, const QString &folder, const QStringList &tls = {}) : m_folder(folder)
+    {
+        QDir().mkpath(folder);
+        m_process.start(QStringLiteral("/usr/bin/python3"),
+                        QStringList{QStringLiteral(SMTP_SINK), QString::number(port), folder} + tls);
+        if (!m_process.waitForReadyRead(10000) || !m_process.readAll().contains("ready"))
+            throw rtl::Exception(QStringLiteral("the mail sink did not start: %1").arg(QString::fromUtf8(m_process.readAllStandardError())));
+    }
+    ~MailSink()
+    {
+        m_process.terminate();
+        m_process.waitForFinished(5000);
+    }
+    // The first message that arrives within the time limit.
+    QString waitForMail(int ms) const
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < ms) {
+            const QStringList mails = QDir(m_folder).entryList({QStringLiteral("*.eml")});
+            if (!mails.isEmpty()) {
+                QFile file(m_folder + QLatin1Char('/') + mails.first());
+                file.open(QIODevice::ReadOnly);
+                return QString::fromUtf8(file.readAll());
+            }
+            QThread::msleep(50);
+        }
+        return {};
+    }
+
+private:
+    QString m_folder;
+    QProcess m_process;
+};
+
+void sendNotice(const testsupport::TestServer &server)
+{
+    auto admin = server.login();
+    VariantList args{Variant(VariantList{1, QStringLiteral("KNmVelso"), QStringLiteral("ADMIN"),
+                                         QStringLiteral("Plazos de su declaración"), QStringLiteral("Estimado Carlos:\nSu plazo vence el 21/03/2024."),
+                                         10456789.0, QStringLiteral("C1-001"), QStringLiteral("carlos.quispe@minandina.pe")}),
+                     Variant(), Variant()};
+    ASSERT_EQ(admin.client->callMethod(QStringLiteral("EnviaEmail"), args).toInt(), 1);
+}
+
+TEST(Mail, DeliveredOverSmtpAfterRetries)
+{
+    const int port = freePort();
+    QTemporaryDir folder;
+    testsupport::TestServer server({QStringLiteral("--smtp-url"), QStringLiteral("smtp://127.0.0.1:%1").arg(port),
+                                    QStringLiteral("--smtp-security"), QStringLiteral("none"), QStringLiteral("--smtp-from"),
+                                    QStringLiteral("rrhh@minandina.pe"), QStringLiteral("--smtp-retry-seconds"), QStringLiteral("1")});
+    PRAVEL_REQUIRE_SERVER(&server);
+    sendNotice(server); // the mail server is not there yet: the first attempt fails
+    QElapsedTimer timer;
+    timer.start();
+    while (!server.log().contains(QStringLiteral("attempt 1 failed")) && timer.elapsed() < 10000)
+        QThread::msleep(50);
+    ASSERT_TRUE(server.log().contains(QStringLiteral("attempt 1 failed"))) << server.log().toStdString();
+    MailSink sink(port, folder.filePath(QStringLiteral("mail")));
+    const QString mail = sink.waitForMail(10000);
+    ASSERT_FALSE(mail.isEmpty()) << server.log().toStdString();
+    EXPECT_TRUE(mail.contains(QStringLiteral("X-Rcpt: carlos.quispe@minandina.pe")));
+    EXPECT_TRUE(mail.contains(QStringLiteral("From: rrhh@minandina.pe")));
+    EXPECT_TRUE(mail.contains(QStringLiteral("Subject: =?UTF-8?B?")));
+    EXPECT_TRUE(mail.contains(QStringLiteral("Su plazo vence el 21/03/2024.")));
+}
+
+TEST(Mail, StartTlsWithAVerifiedCertificate)
+{
+    QTemporaryDir folder;
+    const QString cert = folder.filePath(QStringLiteral("cert.pem")), key = folder.filePath(QStringLiteral("key.pem"));
+    const int made = QProcess::execute(QStringLiteral("openssl"),
+                                       {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                                        QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+                                        QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1"),
+                                        QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert});
+    if (made != 0)
+        GTEST_SKIP() << "openssl cannot make a test certificate";
+    const int port = freePort();
+    MailSink sink(port, folder.filePath(QStringLiteral("mail")), {cert, key});
+    testsupport::TestServer server({QStringLiteral("--smtp-url"), QStringLiteral("smtp://127.0.0.1:%1").arg(port),
+                                    QStringLiteral("--smtp-security"), QStringLiteral("starttls"), QStringLiteral("--smtp-ca-file"), cert,
+                                    QStringLiteral("--smtp-from"), QStringLiteral("rrhh@minandina.pe")});
+    PRAVEL_REQUIRE_SERVER(&server);
+    sendNotice(server);
+    EXPECT_FALSE(sink.waitForMail(10000).isEmpty()) << server.log().toStdString();
+}
+
+} // namespace
