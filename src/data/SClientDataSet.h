@@ -47,8 +47,8 @@ public:
 
     // The platform's post and delete, then the automatic apply. An apply that fails raises the
     // dataset's name, ": " and the failure; the row stays in the change log.
-    void Post();
-    void Delete();
+    void Post() override;
+    void Delete() override;
 
     // The default conflict handler: the update-conflict dialog decides; unless the choice is
     // raCancel the dataset goes (back) into edit mode so the row can be corrected.

@@ -64,12 +64,13 @@ public:
 
     // --- editing. Each raises EDatabaseError with the dataset name in front ("QryX: Dataset not
     // in edit or insert mode"); an EAbort from a before-event ends the operation and propagates.
+    // Post and Delete are virtual so that server-bound datasets can apply after them.
     void Edit();
     void Insert();
     void Append();
-    void Post();
+    virtual void Post();
     void Cancel();
-    void Delete();
+    virtual void Delete();
     // Appends a row with values given by field position and posts it.
     void AppendRecord(const QList<rtl::Variant> &values);
     // Posts a modified edit, cancels an unmodified one.
