@@ -45,8 +45,10 @@ void ClientDataSet::InternalOpen()
             Change change;
             change.kind = record.Kind;
             change.sequence = ++m_sequence;
-            normalizeRow(record.Original);
-            change.original = std::move(record.Original);
+            if (record.Kind != ukInsert) {
+                normalizeRow(record.Original);
+                change.original = std::move(record.Original);
+            }
             if (record.Kind == ukDelete) {
                 change.nextId = atRow ? rows()[size_t(record.Row)].id : 0;
                 m_changes.emplace(newRowId(), std::move(change));

@@ -9,6 +9,10 @@ DataSource::DataSource(QObject *owner) : QObject(owner) {}
 
 DataSource::~DataSource()
 {
+    // No handler runs while the data source goes away.
+    OnDataChange = nullptr;
+    OnStateChange = nullptr;
+    OnUpdateData = nullptr;
     setDataSet(nullptr);
     for (DataLink *link : QList<DataLink *>(m_links)) link->setDataSource(nullptr);
 }
