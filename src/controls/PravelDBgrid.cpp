@@ -87,7 +87,11 @@ TPravelDBgrid::TPravelDBgrid(QWidget *parent) : QTableView(parent)
     viewport()->setMouseTracking(true);
 }
 
-TPravelDBgrid::~TPravelDBgrid() = default;
+TPravelDBgrid::~TPravelDBgrid()
+{
+    // The model lets go of its data source when it goes, which must not reach a grid half gone.
+    if (m_model) disconnect(m_model, nullptr, this, nullptr);
+}
 
 db::DataSource *TPravelDBgrid::DataSource() const { return m_model ? m_model->dataSource() : nullptr; }
 

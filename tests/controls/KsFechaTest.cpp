@@ -3,6 +3,7 @@
 #include "Employees.h"
 #include "uisupport/ScriptedDialogs.h"
 
+#include "rtl/SessionGlobals.h"
 #include "ui/SpeedButton.h"
 
 #include <QCalendarWidget>

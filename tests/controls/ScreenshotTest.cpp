@@ -9,6 +9,7 @@
 
 #include <QCalendarWidget>
 #include <QHBoxLayout>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 TEST(Screenshots, CalendarGridAndNavigator)

@@ -52,6 +52,7 @@ TEST_F(DataControls, RadioGroupStoresTheValueOfTheItem)
     group.setDataSource(&source);
     group.setDataField(QStringLiteral("CGR_ENTR"));
     EXPECT_EQ(group.ItemIndex(), 0);
+    group.show();
     QTest::mouseClick(group.findChildren<QRadioButton *>().at(1), Qt::LeftButton);
     data.Post();
     EXPECT_EQ(field("CGR_ENTR").AsString(), QStringLiteral("N"));
@@ -67,6 +68,8 @@ TEST_F(DataControls, EditTypesIntoTheFieldAndEscapeRestoresIt)
     EXPECT_EQ(edit.text(), QStringLiteral("145")) << "a number field drops letters";
     QTest::keyClick(&edit, Qt::Key_Escape);
     EXPECT_EQ(edit.text(), QStringLiteral("14"));
+    EXPECT_EQ(edit.selectedText(), QStringLiteral("14"));
+    QTest::keyClick(&edit, Qt::Key_End);
     QTest::keyClicks(&edit, QStringLiteral("0"));
     data.Post();
     EXPECT_EQ(field("NRO_DIAS").AsInteger(), 140);
