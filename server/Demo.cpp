@@ -237,11 +237,13 @@ void generateDeclarations(Database &db, int count)
 {
     static const char *const occasions[] = {"I", "P", "C"};
     static const char *const states[] = {"N", "R", "E"};
-    constexpr int perStatement = 200;
+    constexpr int perStatement = 25; // numbered parameters get slow to resolve in long statements
     const QString columns = QStringLiteral("ACT_USUA,ACT_HORA,ACT_ESTA,COD_EMPR,COD_EMPL,NRO_CONT,COD_CARG,OPO_ENTR,"
                                            "EST_DDJJ,CGR_ENTR,FEC_ACAR,FIN_PDJJ,FLI_PDJJ");
     const ResultSet last = db.query(QStringLiteral("SELECT COUNT(*) FROM NM_VELSO"), {});
     const qint64 start = last.rows[0][0].toInt();
+    const DateTime now = DateTime::now();
+    const DateTime first = DateTime::encode(2024, 1, 1);
     inTransaction(db, [&] {
         for (int done = 0; done < count;) {
             const int batch = std::min(perStatement, count - done);
@@ -253,8 +255,8 @@ void generateDeclarations(Database &db, int count)
                 for (int c = 0; c < 13; ++c)
                     marks.append(db.placeholder(int(values.size()) + c + 1));
                 tuples.append(QLatin1Char('(') + marks.join(u',') + QLatin1Char(')'));
-                const DateTime taken = DateTime::encode(2024, 1, 1).addDays(double(n % 1400));
-                values += VariantList{QStringLiteral("BENCH"), DateTime::now(), QStringLiteral("A"), 1,
+                const DateTime taken = first.addDays(double(n % 1400));
+                values += VariantList{QStringLiteral("BENCH"), now, QStringLiteral("A"), 1,
                                       double(70000000 + n), QStringLiteral("B%1").arg(n), QStringLiteral("ANA020"),
                                       QString::fromLatin1(occasions[n % 3]), QString::fromLatin1(states[n % 3]),
                                       n % 2 ? QStringLiteral("S") : QStringLiteral("N"), taken, taken.addDays(1),

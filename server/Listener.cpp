@@ -18,7 +18,8 @@ Listener::Listener(AppServer &app) : m_app(app)
     const int threads = s.threads;
     m_http->new_task_queue = [threads] { return new httplib::ThreadPool(size_t(threads)); };
     m_http->set_keep_alive_max_count(100000);
-    m_http->set_keep_alive_timeout(30);
+    // Short, because a stop waits for idle kept-alive connections to time out.
+    m_http->set_keep_alive_timeout(2);
     m_http->set_read_timeout(300);
     m_http->set_write_timeout(300);
     m_http->set_payload_max_length(512u * 1024 * 1024);

@@ -9,11 +9,16 @@ namespace server {
 
 QString isoText(rtl::DateTime value)
 {
-    const QDateTime dt = value.toDateTime();
-    const QTime time = dt.time();
+    // Built by hand: QDateTime's local-time handling costs more than the whole conversion.
+    const QDate date = value.toDate();
+    const QTime time = value.toTime();
+    QString text = QString::asprintf("%04d-%02d-%02d", date.year(), date.month(), date.day());
     if (time == QTime(0, 0))
-        return dt.date().toString(QStringLiteral("yyyy-MM-dd"));
-    return dt.toString(time.msec() ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz") : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return text;
+    text += QString::asprintf(" %02d:%02d:%02d", time.hour(), time.minute(), time.second());
+    if (time.msec())
+        text += QString::asprintf(".%03d", time.msec());
+    return text;
 }
 
 bool parseIso(const QString &text, rtl::DateTime &value)
@@ -28,7 +33,9 @@ bool parseIso(const QString &text, rtl::DateTime &value)
     const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt(), msec);
     if (!date.isValid() || !time.isValid())
         return false;
-    value = rtl::DateTime::fromDateTime(QDateTime(date, time));
+    const double day = rtl::DateTime::fromDate(date).days();
+    const double fraction = rtl::DateTime::fromTime(time).days();
+    value = rtl::DateTime(day < 0 ? day - fraction : day + fraction);
     return true;
 }
 

@@ -61,6 +61,7 @@ QString buildPath(const QString &relative)
 
 TestServer::TestServer(const QStringList &extraArguments) : m_extra(extraArguments)
 {
+    m_keyFile = m_folder.filePath(QStringLiteral("appserver.key"));
     m_postgres = qEnvironmentVariable("PRAVEL_TEST_ENGINE") == QLatin1String("pg");
     if (m_postgres) {
         m_adminUrl = qEnvironmentVariable("PRAVEL_TEST_PG_URL");
@@ -75,10 +76,22 @@ TestServer::TestServer(const QStringList &extraArguments) : m_extra(extraArgumen
     start();
 }
 
+TestServer::TestServer(Shared, const TestServer &other, const QStringList &extraArguments)
+    : m_extra(extraArguments), m_database(other.m_database), m_skipReason(other.m_skipReason), m_postgres(other.m_postgres),
+      m_initialised(true), m_ownsDatabase(false), m_keyFile(other.m_keyFile)
+{
+    start();
+}
+
+std::unique_ptr<TestServer> TestServer::sharing(const TestServer &other, const QStringList &extraArguments)
+{
+    return std::unique_ptr<TestServer>(new TestServer(Shared{}, other, extraArguments));
+}
+
 TestServer::~TestServer()
 {
     stop();
-    if (m_postgres && !m_databaseName.isEmpty())
+    if (m_postgres && m_ownsDatabase && !m_databaseName.isEmpty())
         dropPostgresDatabase();
 }
 
@@ -105,10 +118,13 @@ void TestServer::start()
 {
     if (skipped())
         return;
+    const qsizetype cert = m_extra.indexOf(QStringLiteral("--tls-cert"));
+    if (cert >= 0 && cert + 1 < m_extra.size())
+        m_tlsCert = m_extra[cert + 1];
     m_port = freePort();
     QStringList arguments{QStringLiteral("--db"), m_database,
                           QStringLiteral("--listen"), address(),
-                          QStringLiteral("--key-file"), m_folder.filePath(QStringLiteral("appserver.key")),
+                          QStringLiteral("--key-file"), m_keyFile,
                           QStringLiteral("--threads"), QStringLiteral("16")};
     if (!m_initialised)
         arguments << QStringLiteral("--init-demo") << QStringLiteral("--demo-password") << demoPassword();
@@ -122,13 +138,13 @@ void TestServer::start()
     m_process->start();
     if (!m_process->waitForStarted(10000))
         throw rtl::Exception(QStringLiteral("pravel-appserver did not start: %1").arg(m_process->errorString()));
-    rpc::Client probe(address());
-    probe.setTimeoutMs(2000);
+    const auto probe = newClient();
+    probe->setTimeoutMs(2000);
     for (int attempt = 0; attempt < 1000; ++attempt) {
         if (m_process->state() != QProcess::Running || m_process->waitForFinished(0))
             throw rtl::Exception(QStringLiteral("pravel-appserver ended at start-up:\n%1").arg(log()));
         try {
-            probe.post(QByteArray("\xa0", 1)); // an empty map: any answer means it is serving
+            probe->post(QByteArray("\xa0", 1)); // an empty map: any answer means it is serving
             return;
         } catch (const rtl::Exception &) {
             QThread::msleep(20);
@@ -148,6 +164,7 @@ void TestServer::stop()
             m_process->waitForFinished(5000);
         }
     }
+    m_exitCode = m_process->exitStatus() == QProcess::NormalExit ? m_process->exitCode() : -1;
     m_process.reset();
 }
 
@@ -166,9 +183,17 @@ QString TestServer::log() const
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
+std::unique_ptr<rpc::Client> TestServer::newClient() const
+{
+    auto client = std::make_unique<rpc::Client>(address(), !m_tlsCert.isEmpty());
+    if (!m_tlsCert.isEmpty())
+        client->setCaFile(m_tlsCert);
+    return client;
+}
+
 std::unique_ptr<rpc::Client> TestServer::client() const
 {
-    auto client = std::make_unique<rpc::Client>(address());
+    auto client = newClient();
     client->setServer(QString::fromLatin1(ProgId));
     return client;
 }

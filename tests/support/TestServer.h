@@ -26,6 +26,8 @@ public:
 
     // extraArguments go to the server's command line (e.g. SMTP settings).
     explicit TestServer(const QStringList &extraArguments = {});
+    // A second server on the same database and key (as behind a balancer).
+    static std::unique_ptr<TestServer> sharing(const TestServer &other, const QStringList &extraArguments = {});
     ~TestServer();
     TestServer(const TestServer &) = delete;
     TestServer &operator=(const TestServer &) = delete;
@@ -43,7 +45,10 @@ public:
     QString log() const;
 
     // A client for the server, naming the module's remote data module, without a session.
+    // With --tls-cert among the arguments the client speaks https and trusts that certificate.
     std::unique_ptr<rpc::Client> client() const;
+    // The exit status of the last stop() (0 after a clean stop on SIGTERM).
+    int exitCode() const { return m_exitCode; }
 
     // Logs in as the host shell does ("MenuLogin"); the client carries the session.
     struct Login {
@@ -58,6 +63,9 @@ public:
     void start();
 
 private:
+    struct Shared {};
+    TestServer(Shared, const TestServer &other, const QStringList &extraArguments);
+    std::unique_ptr<rpc::Client> newClient() const;
     void createPostgresDatabase();
     void dropPostgresDatabase();
 
@@ -69,6 +77,10 @@ private:
     QString m_skipReason;
     bool m_postgres = false;
     bool m_initialised = false;
+    bool m_ownsDatabase = true;
+    QString m_keyFile;
+    QString m_tlsCert;
+    int m_exitCode = -1;
     int m_port = 0;
     std::unique_ptr<QProcess> m_process;
 };

@@ -1,0 +1,101 @@
+#include "ServerTest.h"
+
+#include "rtl/Exception.h"
+
+#include <QProcess>
+#include <QThread>
+#include <thread>
+
+namespace {
+
+using rtl::Variant;
+using rtl::VariantList;
+
+class Lifecycle : public ServerTest {};
+
+TEST_F(Lifecycle, EveryCallLeavesOneLogLineAndSigtermStopsCleanly)
+{
+    testsupport::TestServer own;
+    PRAVEL_REQUIRE_SERVER(&own);
+    auto admin = own.login();
+    admin.client->open(QStringLiteral("DtsPNmVelso"), QStringLiteral("SELECT * FROM NM_VELSO"));
+    const QString log = own.log();
+    EXPECT_EQ(log.count(QStringLiteral("call=open:DtsPNmVelso user=ADMIN")), 1) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("call=MenuLogin user=ADMIN")));
+    own.stop();
+    EXPECT_EQ(own.exitCode(), 0);
+}
+
+TEST_F(Lifecycle, SetAppserverRelaysLaterCallsToThatServer)
+{
+    const auto other = testsupport::TestServer::sharing(*server);
+    auto admin = server->login();
+    VariantList target{QStringLiteral("HTTP"), other->address()};
+    admin.client->callMethod(QStringLiteral("Set_Appserver"), target);
+    VariantList none;
+    EXPECT_EQ(admin.client->callMethod(QStringLiteral("BuscarFechaServidor"), none).type(), rtl::VarType::DateTime);
+    EXPECT_TRUE(server->log().contains(QStringLiteral("call=BuscarFechaServidor (relayed)")));
+    EXPECT_TRUE(other->log().contains(QStringLiteral("call=BuscarFechaServidor user=ADMIN")));
+    // Naming this server again ends the relaying.
+    VariantList self{QStringLiteral("HTTP"), server->address()};
+    admin.client->callMethod(QStringLiteral("Set_Appserver"), self);
+    admin.client->callMethod(QStringLiteral("BuscarFechaServidor"), none);
+    EXPECT_EQ(other->log().count(QStringLiteral("call=BuscarFechaServidor")), 1);
+}
+
+TEST_F(Lifecycle, KilledDuringApplyLeavesTheDatabaseAsBefore)
+{
+    testsupport::TestServer own;
+    PRAVEL_REQUIRE_SERVER(&own);
+    auto admin = own.login();
+    const QString sql = QStringLiteral("SELECT * FROM NM_VELSO");
+    const auto count = [&](rpc::Client &client) {
+        return client.open(QStringLiteral("DtsPTemporal"), QStringLiteral("SELECT COUNT(*) FROM NM_VELSO")).rows[0][0].toInt();
+    };
+    const qint64 before = count(*admin.client);
+    QList<rpc::Change> log;
+    for (int i = 0; i < 30000; ++i)
+        log.append({rpc::ChangeKind::Insert, {},
+                    {{QStringLiteral("COD_EMPR"), 1}, {QStringLiteral("COD_EMPL"), 50000000.0 + i},
+                     {QStringLiteral("NRO_CONT"), QStringLiteral("K%1").arg(i)}, {QStringLiteral("OPO_ENTR"), QStringLiteral("P")},
+                     {QStringLiteral("FEC_ACAR"), rtl::DateTime::encode(2025, 1, 2)}}});
+    bool answered = false;
+    std::thread writer([&] {
+        try {
+            admin.client->apply(QStringLiteral("DtsPNmVelso"), sql, log);
+            answered = true;
+        } catch (const rtl::Exception &) {
+        }
+    });
+    QThread::msleep(400);
+    own.crash();
+    writer.join();
+    if (answered)
+        GTEST_SKIP() << "the apply finished before the server was killed";
+    own.start();
+    auto again = own.login();
+    EXPECT_EQ(count(*again.client), before);
+}
+
+TEST_F(Lifecycle, ServesHttpsWithItsCertificate)
+{
+    QTemporaryDir folder;
+    const QString cert = folder.filePath(QStringLiteral("cert.pem")), key = folder.filePath(QStringLiteral("key.pem"));
+    if (QProcess::execute(QStringLiteral("openssl"),
+                          {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                           QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+                           QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1"),
+                           QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert})
+        != 0)
+        GTEST_SKIP() << "openssl cannot make a test certificate";
+    testsupport::TestServer secure({QStringLiteral("--tls-cert"), cert, QStringLiteral("--tls-key"), key});
+    PRAVEL_REQUIRE_SERVER(&secure);
+    auto admin = secure.login();
+    EXPECT_TRUE(admin.client->url().startsWith(QStringLiteral("https://")));
+    VariantList none;
+    EXPECT_EQ(admin.client->callMethod(QStringLiteral("BuscarFechaServidor"), none).type(), rtl::VarType::DateTime);
+    rpc::Client untrusting(QStringLiteral("https://") + secure.address());
+    EXPECT_THROW(untrusting.callMethod(QStringLiteral("BuscarFechaServidor"), none), rtl::Exception);
+}
+
+} // namespace
