@@ -49,6 +49,9 @@ TPravelDate::TPravelDate(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::Frame
     MnthClndrPravel = new QCalendarWidget(this);
     MnthClndrPravel->setObjectName(QStringLiteral("MnthClndrPravel"));
     MnthClndrPravel->setGeometry(8, 28, 204, 158);
+    MnthClndrPravel->setLocale(QLocale(QLocale::Spanish, QLocale::Peru));
+    MnthClndrPravel->setFirstDayOfWeek(Qt::Monday);
+    MnthClndrPravel->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
     MnthClndrPravel->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     MnthClndrPravel->setFont(bold);
     connect(MnthClndrPravel, &QCalendarWidget::activated, this, [this] { BtnAceptar->click(); });

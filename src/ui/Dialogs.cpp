@@ -2,6 +2,7 @@
 
 #include "QtDialogs.h"
 
+#include "data/ModalRun.h"
 #include "rtl/Application.h"
 
 #include <QGuiApplication>
@@ -53,7 +54,13 @@ Dialogs &Dialogs::instance()
     return installed ? *installed : qtDialogs;
 }
 
-void Dialogs::setInstance(Dialogs *dialogs) { installed = dialogs; }
+void Dialogs::setInstance(Dialogs *dialogs)
+{
+    installed = dialogs;
+    // The data layer's modal windows go through the installed dialogs too.
+    if (dialogs) data::SetModalRunner([dialogs](QDialog &dialog) { return dialogs->runModal(dialog); });
+    else data::SetModalRunner({});
+}
 
 int Dialogs::MessageDlg(const QString &text, MsgDlgType type, MsgDlgButtons buttons)
 {

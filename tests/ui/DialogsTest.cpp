@@ -1,3 +1,4 @@
+#include "data/ModalRun.h"
 #include "ui/Dialogs.h"
 #include "uisupport/ScriptedDialogs.h"
 
@@ -74,4 +75,11 @@ TEST(DialogFilters, TheOriginalFormBecomesQtsForm)
     EXPECT_EQ(qtFilter(QStringLiteral("Texto (*.txt)|*.txt|Todos|*.*")), QStringLiteral("Texto (*.txt);;Todos (*)"));
     EXPECT_EQ(qtFilter(QStringLiteral("Excel|*.xls;*.xlsx")), QStringLiteral("Excel (*.xls *.xlsx)"));
     EXPECT_EQ(qtFilter(QStringLiteral("Base de Datos (*.sqlite)")), QStringLiteral("Base de Datos (*.sqlite)"));
+}
+
+TEST(ScriptedDialogs, TheDataLayersModalWindowsComeHereToo)
+{
+    QDialog window;
+    uisupport::dialogs().onModal([](QDialog &shown) { shown.accept(); });
+    EXPECT_EQ(data::RunModal(window), QDialog::Accepted);
 }
