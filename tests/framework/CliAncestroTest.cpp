@@ -1,8 +1,10 @@
 #include "support/TestServer.h"
 #include "uisupport/ScriptedDialogs.h"
 
+#include "data/SClientDataSet.h"
 #include "data/SDCOMConnection.h"
 #include "db/ClientDataSet.h"
+#include "db/Field.h"
 #include "framework/FrmCliAncestro.h"
 #include "language/LanguageDefinition.h"
 #include "language/TranslationBackend.h"
@@ -143,7 +145,14 @@ public:
         definition->setObjectName(name);
         return definition;
     }
-    int Especificacion(const QString &, const Variant &, Variant &, QString &) override { return 1; }
+    int Especificacion(const QString &address, const Variant &dataIn, Variant &dataOut, QString &) override
+    {
+        asked << address + "|" + rtl::VarToStr(dataIn.toArray().value(0)) + "|" + rtl::VarToStr(dataIn.toArray().value(1));
+        dataOut = VarArrayOf({document});
+        return document.isEmpty() ? 1 : 0;
+    }
+    QString document;
+    QStringList asked;
 };
 
 } // namespace
@@ -172,4 +181,49 @@ TEST(TraducirTest, WithoutTranslationLayerNothingHappens)
     TFrmCliAncestro window;
     EXPECT_EQ(window.CrearLngDefiPravel(), nullptr);
     window.Traducir(&window);
+}
+
+namespace {
+
+// Adds the translation service's address to the server's service table.
+void addService(data::SDCOMConnection &connection, const QString &address)
+{
+    data::SClientDataSet service;
+    service.setRemoteServer(&connection);
+    service.setProviderName("DtsPGnWebse");
+    service.setCommandText("SELECT * FROM GN_WEBSE");
+    service.Open();
+    service.Append();
+    service.FieldByName("TIP_SERV")->setAsString("EML");
+    service.FieldByName("WES_URLU")->setAsString(address);
+    service.FieldByName("ACT_USUA")->setAsString("ADMIN");
+    service.FieldByName("ACT_HORA")->setAsDateTime(rtl::DateTime::now());
+    service.FieldByName("ACT_ESTA")->setAsString("A");
+    service.Post();
+}
+
+} // namespace
+
+TEST_F(ExecRemoteFunctionTest, InicLanguageAsksTheServiceOnceConfigured)
+{
+    Backend backend;
+    language::InstallTranslationBackend(&backend);
+    TFrmCliAncestro window;
+    auto *own = new RecordingDefinition(&window);
+    data::SClientDataSet cds;
+    cds.setRemoteServer(connection);
+    cds.setProviderName("DtsPTemporal");
+
+    window.InicLanguage(cds, "admin", "KNmVelso"); // no service address yet: nothing is asked
+    EXPECT_TRUE(backend.asked.isEmpty());
+
+    addService(*connection, "  http://127.0.0.1:54310/SKWsUlmet.svc/soap ");
+    window.InicLanguage(cds, "admin", "KNmVelso"); // the service fails: ignored
+    backend.document = "{\"texto\": {}}";
+    window.InicLanguage(cds, "admin", "KNmVelso");
+    EXPECT_EQ(backend.asked, QStringList(2, "http://127.0.0.1:54310/SKWsUlmet.svc/soap|ES|KNmVelso"));
+    ASSERT_NE(window.KLngDefiPravel(), nullptr);
+    EXPECT_EQ(window.KLngDefiPravel()->JsonText(), backend.document);
+    EXPECT_EQ(own->text, backend.document);
+    language::InstallTranslationBackend(nullptr);
 }
