@@ -232,6 +232,10 @@ TDtmNmVelso::TDtmNmVelso(QObject *owner)
     QryNmVelso = makeDataSet(this, "QryNmVelso", "DtsPNmVelso", {"SELECT * FROM NM_VELSO"}, {},
                              kNmVelsoFields);
     QryNmVelso->setSMainTable(QStringLiteral("NM_VELSO"));
+    db::Field *companyName = field("DtfNmbEmpresa");
+    companyName->setKeyFields(QStringLiteral("COD_EMPR"));
+    companyName->setLookupKeyFields(QStringLiteral("COD_EMPR"));
+    companyName->setLookupResultField(QStringLiteral("NOM_EMPR"));
     QryBiEmple = makeDataSet(this, "QryBiEmple", "DtsPBiEmple", lines(kBiEmpleSql),
                              {company, employee, {"P_NRO_CONT", ftString}}, kBiEmpleFields);
     QryNmContr = makeDataSet(this, "QryNmContr", "DtsPNmContr", lines(kNmContrSql), {company, employee},
@@ -263,11 +267,7 @@ void TDtmNmVelso::setRemoteServer(data::SDCOMConnection *connection)
 
 void TDtmNmVelso::setCompanyList(db::DataSet *companies)
 {
-    db::Field *name = QryNmVelso->FieldByName(QStringLiteral("DtfNmbEmpresa"));
-    name->setKeyFields(QStringLiteral("COD_EMPR"));
-    name->setLookupKeyFields(QStringLiteral("COD_EMPR"));
-    name->setLookupResultField(QStringLiteral("NOM_EMPR"));
-    name->setLookupDataSet(companies);
+    field("DtfNmbEmpresa")->setLookupDataSet(companies);
 }
 
 // --- rules

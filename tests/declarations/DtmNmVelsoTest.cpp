@@ -5,6 +5,7 @@
 
 #include "data/SClientDataSet.h"
 #include "data/SDCOMConnection.h"
+#include "db/ClientDataSet.h"
 #include "db/Field.h"
 #include "rtl/Application.h"
 #include "rtl/SessionGlobals.h"
@@ -197,6 +198,18 @@ TEST_F(DtmNmVelsoTest, EmployeeEntryTakesTheActiveContractOnlyWhenNoneIsGiven)
         EXPECT_EQ(f("DtfNmbCarg")->AsString(), QString::fromUtf8(c.post)) << c.name;
         dm->QryNmVelso->Cancel();
     }
+}
+
+TEST_F(DtmNmVelsoTest, CompanyNameComesFromTheCompanyList)
+{
+    db::ClientDataSet companies;
+    companies.CreateField(QStringLiteral("COD_EMPR"), db::ftSmallint);
+    companies.CreateField(QStringLiteral("NOM_EMPR"), db::ftString, 80);
+    companies.CreateDataSet();
+    companies.AppendRecord({1, "Minera Andina S.A."});
+    dm->setCompanyList(&companies);
+    ASSERT_TRUE(dm->QryNmVelso->Locate(QStringLiteral("COD_EMPR"), 1));
+    EXPECT_EQ(f("DtfNmbEmpresa")->AsString(), QStringLiteral("Minera Andina S.A."));
 }
 
 TEST_F(DtmNmVelsoTest, PostStampsUserServerTimeActionAndCompany)
