@@ -56,6 +56,23 @@ bool Field::CanModify() const
     return !m_readOnly && m_fieldKind == fkData && m_dataSet && m_dataSet->CanModify();
 }
 
+bool Field::IsValidChar(QChar c) const
+{
+    const bool sign = c == QLatin1Char('+') || c == QLatin1Char('-');
+    switch (m_dataType) {
+    case ftSmallint:
+    case ftInteger:
+    case ftLargeint: return c.isDigit() || sign;
+    case ftFloat:
+    case ftCurrency:
+        return c.isDigit() || sign || c == rtl::FormatSettings::global().DecimalSeparator || c == QLatin1Char('e')
+            || c == QLatin1Char('E');
+    case ftBlob:
+    case ftBytes: return false;
+    default: return true;
+    }
+}
+
 db::DataSet *Field::LookupDataSet() const
 {
     return m_lookupDataSet;

@@ -67,6 +67,8 @@ public:
     int Index() const;
     int FieldNo() const { return m_fieldKind == fkData && m_column >= 0 ? m_column + 1 : 0; }
     bool CanModify() const;
+    // Whether a user may type c into the field (digits and signs for numbers...).
+    bool IsValidChar(QChar c) const;
 
     // Lookup fields: the value of LookupResultField in the row of LookupDataSet whose
     // LookupKeyFields equal this dataset's KeyFields (lists separated by ";").

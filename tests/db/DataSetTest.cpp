@@ -209,6 +209,15 @@ TEST_F(DataSetTest, ValidationSeesTheProposedValueAndMayRefuseIt)
     EXPECT_EQ(seen, QStringLiteral("good"));
     EXPECT_THROW(name->setAsString(QStringLiteral("bad")), rtl::EAbort);
     EXPECT_EQ(name->AsString(), QStringLiteral("good"));
+    // A handler may empty the field before refusing the value.
+    name->OnValidate = [](Field &f) {
+        if (!f.IsNull()) {
+            f.Clear();
+            rtl::Abort();
+        }
+    };
+    EXPECT_THROW(name->setAsString(QStringLiteral("other")), rtl::EAbort);
+    EXPECT_TRUE(name->IsNull());
 }
 
 TEST_F(DataSetTest, CursorFlagsAndBookmarks)
