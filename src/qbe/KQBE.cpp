@@ -134,7 +134,7 @@ void TKQBE::buildGeneralPage()
     KsCmbCodigo1->setCurrentIndex(-1);
     connect(KsCmbCodigo1, &QComboBox::activated, this, [this](int index) {
         if (StringGrid1->currentRow() >= 0 && index >= 0)
-            setCell(StringGrid1, StringGrid1->currentRow(), ColExpresion, KsCmbCodigo1->Codigos().value(index));
+            writeCell(StringGrid1, StringGrid1->currentRow(), ColExpresion, KsCmbCodigo1->Codigos().value(index));
     });
 
     SpdBttnAceptar = button(page, "SpdBttnAceptar", "Aceptar", "Aceptar Selección", {4, 290, 90, 26});
@@ -521,17 +521,36 @@ void TKQBE::setCell(QTableWidget *grid, int row, int column, const QString &text
         grid->setItem(row, column, new QTableWidgetItem(text));
 }
 
-// Appends to the cell, or to its editor when it is open, leaving the caret at the end.
+// The text of the cell as the user sees it: its open editor's when there is one.
+QString TKQBE::editedCell(QTableWidget *grid, int row, int column) const
+{
+    const QLineEdit *editor = openEditor(grid, row, column);
+    return editor ? editor->text() : cell(grid, row, column);
+}
+
+// Writes the cell and its open editor, so that the editor's commit keeps the new text.
+void TKQBE::writeCell(QTableWidget *grid, int row, int column, const QString &text)
+{
+    setCell(grid, row, column, text);
+    if (QLineEdit *editor = openEditor(grid, row, column)) {
+        editor->setText(text);
+        editor->end(false);
+    }
+}
+
+QLineEdit *TKQBE::openEditor(QTableWidget *grid, int row, int column) const
+{
+    if (grid->currentRow() != row || grid->currentColumn() != column)
+        return nullptr;
+    for (QLineEdit *editor : grid->viewport()->findChildren<QLineEdit *>())
+        if (editor->isVisible())
+            return editor;
+    return nullptr;
+}
+
 void TKQBE::appendToCell(QTableWidget *grid, int row, int column, const QString &text)
 {
-    if (grid->currentRow() == row && grid->currentColumn() == column)
-        for (QLineEdit *editor : grid->viewport()->findChildren<QLineEdit *>())
-            if (editor->isVisible()) {
-                editor->setText(editor->text() + text);
-                editor->end(false);
-                return;
-            }
-    setCell(grid, row, column, cell(grid, row, column) + text);
+    writeCell(grid, row, column, editedCell(grid, row, column) + text);
 }
 
 void TKQBE::fillFilterGrid(QTableWidget *grid, const FilterColumn *columns, int count, const QStringList &values,
@@ -607,10 +626,10 @@ void TKQBE::KsFchQBEClick()
     if (picked == QLatin1String("Unknown"))
         return;
     const QString date = rtl::FormatDateTime(FStFormatoFecha, rtl::StrToDate(picked));
-    QString example = cell(StringGrid1, row, ColExpresion);
+    QString example = editedCell(StringGrid1, row, ColExpresion);
     if (example.compare(FStFormatoSesion, Qt::CaseInsensitive) == 0)
         example.clear();
-    setCell(StringGrid1, row, ColExpresion, example.isEmpty() ? date : example + " '" + date + "'");
+    writeCell(StringGrid1, row, ColExpresion, example.isEmpty() ? date : example + " '" + date + "'");
 }
 
 void TKQBE::Limpiar()

@@ -140,6 +140,9 @@ private:
     QStringList filterValues(const QTableWidget *grid, int count) const;
     void setFilterGridOn(QTableWidget *grid, bool on);
     void appendToCell(QTableWidget *grid, int row, int column, const QString &text);
+    void writeCell(QTableWidget *grid, int row, int column, const QString &text);
+    QString editedCell(QTableWidget *grid, int row, int column) const;
+    QLineEdit *openEditor(QTableWidget *grid, int row, int column) const;
     void setCell(QTableWidget *grid, int row, int column, const QString &text);
     QString cell(const QTableWidget *grid, int row, int column) const;
     ExampleRows gridRows() const;
