@@ -1,6 +1,8 @@
 #include "controls/DBCmbCodigoBox.h"
 #include "Employees.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -56,4 +58,26 @@ TEST_F(CodeBox, AReadOnlyDataSetKeepsTheChoiceOut)
     emit box.activated(2);
     EXPECT_EQ(box.currentIndex(), 0);
     EXPECT_EQ(employees.data.State(), db::dsBrowse);
+}
+
+TEST_F(CodeBox, LeavingWritesTheCodeIntoTheRecord)
+{
+    box.setCurrentIndex(1);
+    emit box.activated(1);
+    QFocusEvent leave(QEvent::FocusOut);
+    QApplication::sendEvent(&box, &leave);
+    EXPECT_EQ(employees.field("PRI_NOTA").AsString(), QStringLiteral("M"));
+    EXPECT_EQ(employees.data.State(), db::dsEdit);
+}
+
+TEST_F(CodeBox, ArrowKeysAndTypingNeedAnEditableDataSet)
+{
+    ASSERT_TRUE(box.lineEdit()->isReadOnly()) << "the edit part is read-only until editing starts";
+    employees.data.setReadOnly(true);
+    QTest::keyClick(&box, Qt::Key_Down);
+    EXPECT_EQ(box.currentIndex(), 0);
+    employees.data.setReadOnly(false);
+    QTest::keyClick(&box, Qt::Key_Down);
+    EXPECT_EQ(employees.data.State(), db::dsEdit);
+    EXPECT_FALSE(box.lineEdit()->isReadOnly());
 }

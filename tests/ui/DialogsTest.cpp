@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QPushButton>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 using namespace ui;
@@ -68,6 +69,15 @@ TEST(ScriptedDialogs, HandsAModalWindowToTheTestAndReturnsItsResult)
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(Dialogs::instance().runModal(window), mrCancel) << "left open counts as cancelled";
     EXPECT_EQ(uisupport::dialogs().prompts().at(0).text, QStringLiteral("FrmPrueba"));
+}
+
+TEST(ScriptedDialogs, AnUnexpectedPromptFailsTheTest)
+{
+    EXPECT_NONFATAL_FAILURE(Dialogs::instance().ShowMessage(QStringLiteral("Hola")), "Unexpected message box");
+    uisupport::dialogs().answerInput(QStringLiteral("x"));
+    EXPECT_NONFATAL_FAILURE(EXPECT_EQ(Dialogs::instance().MessageDlg(QStringLiteral("¿Seguro?"), mtWarning, mbYesNo), mrCancel),
+                            "Unexpected message box");
+    uisupport::dialogs().reset();
 }
 
 TEST(DialogFilters, TheOriginalFormBecomesQtsForm)
