@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTableWidget>
 
 namespace framework {
@@ -153,6 +154,7 @@ bool TFrmGnUpdate::mostrar(const TGnListaCampos &lista, TGnSalida salida, bool u
     FCAmposBloqueo.clear();
     llenarGrilla(lista);
     setWindowTitle(QStringLiteral("Pravel %1 - Actualización en Grupo.").arg(QDate::currentDate().year()));
+    if (const QScreen *screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
     return ui::Dialogs::instance().runModal(*this) == ui::mrYes;
 }
 

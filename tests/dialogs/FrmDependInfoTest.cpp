@@ -4,6 +4,7 @@
 #include "db/Field.h"
 #include "dialogs/FrmDependInfo.h"
 
+#include <QDir>
 #include <QTableView>
 #include <gtest/gtest.h>
 
@@ -37,6 +38,17 @@ TEST(FrmDependInfoTest, ListsTheLibrariesFoundInOrder)
         EXPECT_TRUE(value(cds, "LIB_FECH").isEmpty());
         EXPECT_EQ(window.DBGrdDependencias->model()->headerData(2, Qt::Horizontal).toString(), "Versión");
         EXPECT_EQ(window.DBGrdDependencias->columnWidth(1), 205);
+    });
+    ui::Dialogs::instance().runModal(dialog);
+}
+
+TEST(FrmDependInfoTest, Screenshot)
+{
+    TFrmDependInfo dialog(nullptr, QStringList{"libDependVersioned.so", "libDependPlain.so"} + LibreriasVinculadas());
+    uisupport::dialogs().onModal([](QDialog &shown) {
+        const QString folder = QString(PRAVEL_BUILD_DIR) + "/screenshots";
+        QDir().mkpath(folder);
+        EXPECT_TRUE(shown.grab().save(folder + "/linked-libraries.png"));
     });
     ui::Dialogs::instance().runModal(dialog);
 }

@@ -1,6 +1,7 @@
 #include "Screenshot.h"
 #include "uisupport/ScriptedDialogs.h"
 
+#include "framework/FrmCliAncestro.h"
 #include "framework/InputOptionSelect.h"
 
 #include <QGroupBox>
@@ -69,4 +70,18 @@ TEST(InputOptionSelectTest, LayoutFitsTheTexts)
         SaveScreenshot(dialog, "option-dialog");
     });
     EXPECT_EQ(InputOptionSelect(&owner, " Ocasión de la declaración ", kOptions, "", 0), -1);
+}
+
+TEST(CliAncestroMenuTest, LinkedLibrariesAndOptionsAreModalOverTheWindow)
+{
+    framework::TFrmCliAncestro window;
+    EXPECT_EQ(window.windowTitle(), "FrmCliAncestro");
+    dialogs().onModal([](QDialog &dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "Librerías Vinculadas");
+        EXPECT_EQ(dialog.parentWidget()->objectName(), "FrmCliAncestro");
+    });
+    window.MnuParametrosDependInfoClick();
+    dialogs().onModal([](QDialog &dialog) { button(dialog, "Aceptar")->click(); });
+    EXPECT_EQ(window.InputOptionSelect("Tipo", kOptions, "Ocasión", 2), 2);
+    EXPECT_EQ(dialogs().prompts().size(), 2);
 }
