@@ -7,7 +7,6 @@
 #include <QFile>
 #include <csignal>
 #include <thread>
-#include <QElapsedTimer>
 
 namespace datatest {
 namespace {
@@ -201,24 +200,21 @@ TEST_F(ClientDataSet, ServerKilledDuringApplyWritesNothing)
     const pid_t pid = serverProcess(server().address());
     ASSERT_NE(pid, 0);
     std::thread killer([pid] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(getenv("KD") ? atoi(getenv("KD")) : 30));
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
         ::kill(pid, SIGKILL);
     });
     bool failed = false;
-    QElapsedTimer t; t.start();
     try {
         dataSet->ApplyUpdates(-1);
     } catch (const rtl::Exception &) {
         failed = true;
     }
-    std::fprintf(stderr, "KILLDEBUG ms=%lld\n", t.elapsed());
     killer.join();
     server().crash();
     server().start();
     connection = connect();
     const qint64 written =
         scalar(*connection, QStringLiteral("SELECT COUNT(*) FROM NM_VELSO WHERE COD_EMPL >= 90000000")).toInt();
-    std::fprintf(stderr, "KILLDEBUG failed=%d\n", int(failed));
     if (failed) {
         EXPECT_EQ(written, 0);
         EXPECT_EQ(dataSet->ChangeCount(), Rows);
