@@ -8,7 +8,7 @@
 #include "rtl/Application.h"
 #include "rtl/Exception.h"
 #include "ui/Color.h"
-#include "ui/DBEdit.h"
+#include "ui/FieldControl.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -25,7 +25,8 @@ void paintLabel(QLabel *label, ui::TColor color)
     label->setPalette(palette);
 }
 
-const ui::DBEdit *focusEdit(const QLabel *label) { return dynamic_cast<const ui::DBEdit *>(label->buddy()); }
+// The label's focus control: a data-aware control, whose record the link is about.
+const ui::FieldControl *focusEdit(const QLabel *label) { return dynamic_cast<const ui::FieldControl *>(label->buddy()); }
 
 } // namespace
 
@@ -88,7 +89,7 @@ QString TKInfoAyuda::LlavesDe(const QLabel *label) const
 
 QString TKInfoAyuda::condicion(const QLabel *label) const
 {
-    const ui::DBEdit *edit = focusEdit(label);
+    const ui::FieldControl *edit = focusEdit(label);
     const db::DataSet *dataSet = edit && edit->DataSource() ? edit->DataSource()->DataSet() : nullptr;
     if (!dataSet || !dataSet->Active()) return QString();
     const QString pairs = LlavesDe(label);
@@ -105,7 +106,7 @@ const TInfoAyudaControls *TKInfoAyuda::linkOf(const QObject *label) const
 
 void TKInfoAyuda::open(const TInfoAyudaControls &link)
 {
-    const ui::DBEdit *edit = focusEdit(link.ObjetoLabel);
+    const ui::FieldControl *edit = focusEdit(link.ObjetoLabel);
     const db::DataSet *dataSet = edit && edit->DataSource() ? edit->DataSource()->DataSet() : nullptr;
     try {
         m_opener->open(link.Path, condicion(link.ObjetoLabel), dataSet);

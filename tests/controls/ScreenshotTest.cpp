@@ -8,7 +8,10 @@
 #include "uisupport/ScriptedDialogs.h"
 
 #include <QCalendarWidget>
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -29,6 +32,11 @@ TEST(Screenshots, CalendarGridAndNavigator)
     grid.CrearVinculos({QStringLiteral("NOM_EMPL")}, rtl::VarArrayOf({"/opt/pravel/BiEmple"}));
     grid.resize(640, 200);
     grid.show();
+    // The mouse over the linked title.
+    QHeaderView *header = grid.horizontalHeader();
+    QMouseEvent move(QEvent::MouseMove, QPointF(header->sectionViewportPosition(3) + 10, header->height() / 2),
+                     QPointF(), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(header->viewport(), &move);
     EXPECT_FALSE(uisupport::saveScreenshot(grid, QStringLiteral("grid")).isEmpty());
 
     QWidget bar;
