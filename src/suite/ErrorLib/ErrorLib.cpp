@@ -1,9 +1,12 @@
 // The suite's error library: one exported function that shows an error the caller met.
 #include "ErrorDialog.h"
+#include "dialogs/LibraryVersion.h"
 
 #include <QApplication>
 #include <QWidget>
 #include <cstdint>
+
+PRAVEL_LIBRARY_VERSION("ErrorLib", "Ventana de errores de Pravel")
 
 namespace {
 
