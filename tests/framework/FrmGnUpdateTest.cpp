@@ -1,6 +1,8 @@
 #include "Screenshot.h"
 #include "uisupport/ScriptedDialogs.h"
 
+#include "db/ClientDataSet.h"
+#include "db/Field.h"
 #include "framework/FrmGnUpdate.h"
 #include "ui/SpeedButton.h"
 
@@ -112,4 +114,30 @@ TEST(FrmGnUpdateTest, SearchSelectsFirstMatchingDescription)
     });
     QString pares;
     window.FboGn_EstructurarCambios(columnas(), pares, false);
+}
+
+TEST(FrmGnUpdateTest, ColumnsOfTheDatasetThatMayBeUpdated)
+{
+    db::ClientDataSet cds;
+    const struct {
+        const char *name;
+        db::FieldType type;
+    } fields[] = {{"COD_EMPR", db::ftSmallint}, {"nom_empl", db::ftString}, {"NRO_DIAS", db::ftInteger},
+                  {"FEC_ASUM", db::ftDateTime}, {"FEC_SOLO", db::ftDate},     {"NOM_CALC", db::ftString},
+                  {"act_usua", db::ftString},  {"ADJ_GUID", db::ftString},   {"IMP_MONT", db::ftFloat}};
+    for (const auto &f : fields) {
+        db::FieldDef def{f.name, f.type, f.type == db::ftString ? 20 : 0};
+        db::Field *field = def.CreateField(&cds);
+        field->setDisplayLabel(QString("Etiqueta %1").arg(f.name));
+        if (QLatin1String(f.name) == QLatin1String("NOM_CALC")) field->setFieldKind(db::fkCalculated);
+    }
+    cds.CreateDataSet();
+    TGnListaCampos lista;
+    TFrmGnUpdate::PLsGn_GenerarEstructura(cds, lista, true);
+    QStringList described;
+    for (const TGnCampoUpdate &campo : lista) described << campo.FieldName + ":" + campo.Tipo;
+    EXPECT_EQ(described, QStringList({"NOM_EMPL:S", "NRO_DIAS:N", "FEC_ASUM:D", "FEC_SOLO:", "IMP_MONT:N"}));
+    EXPECT_EQ(lista.at(0).DisplayLabel, "Etiqueta nom_empl");
+    TFrmGnUpdate::PLsGn_LiberarEstructura(lista);
+    EXPECT_TRUE(lista.isEmpty());
 }
