@@ -4,13 +4,9 @@ namespace framework {
 
 TKListComponents::~TKListComponents()
 {
-    // Last to first; one item that fails to go must not keep the others alive.
-    for (auto it = fItems.rbegin(); it != fItems.rend(); ++it) {
-        try {
-            delete *it;
-        } catch (...) {
-        }
-    }
+    // Last to first, so that a later item never outlives one it may refer to. Destructors
+    // cannot fail here, so every item goes.
+    for (auto it = fItems.rbegin(); it != fItems.rend(); ++it) delete it->data();
 }
 
 int TKListComponents::Add(QObject *component)

@@ -2,6 +2,7 @@
 // The registry of components a window creates at run time (menu items, language definitions):
 // it owns them and finds them by name and class.
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <vector>
 
@@ -28,7 +29,7 @@ public:
 private:
     template <class T> static bool is(QObject *item) { return dynamic_cast<T *>(item) != nullptr; }
 
-    std::vector<QObject *> fItems;
+    std::vector<QPointer<QObject>> fItems; // an item freed elsewhere reads as null
 };
 
 } // namespace framework
