@@ -73,7 +73,8 @@ void SClientDataSet::SevenReconcileError(db::ClientDataSet &dataSet, db::Reconci
                                          db::ReconcileAction &action)
 {
     action = HandleReconcileError(dataSet.objectName(), error, kind);
-    if (action != db::raCancel && dataSet.State() == db::dsBrowse)
+    // A refused delete has no row left to correct: editing would pick up another one.
+    if (action != db::raCancel && kind != db::ukDelete && dataSet.State() == db::dsBrowse)
         dataSet.Edit();
 }
 
