@@ -17,6 +17,7 @@ Listener::Listener(AppServer &app) : m_app(app)
         throw rtl::Exception(QStringLiteral("The TLS certificate or key cannot be used"));
     const int threads = s.threads;
     m_http->new_task_queue = [threads] { return new httplib::ThreadPool(size_t(threads)); };
+    m_http->set_tcp_nodelay(true);
     m_http->set_keep_alive_max_count(100000);
     // Short, because a stop waits for idle kept-alive connections to time out.
     m_http->set_keep_alive_timeout(2);

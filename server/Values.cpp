@@ -3,7 +3,6 @@
 #include "rtl/Exception.h"
 #include "rtl/Format.h"
 
-#include <QRegularExpression>
 
 namespace server {
 
@@ -21,21 +20,61 @@ QString isoText(rtl::DateTime value)
     return text;
 }
 
-bool parseIso(const QString &text, rtl::DateTime &value)
+namespace {
+
+// Reads count digits at text[pos]; false when they are not all there.
+bool digits(const QString &text, qsizetype pos, int count, int &value)
 {
-    static const QRegularExpression iso(QStringLiteral(
-        R"(^(\d{4})-(\d{2})-(\d{2})(?:[ T](\d{2}):(\d{2})(?::(\d{2})(?:\.(\d{1,6}))?)?)?(?:[+-]\d{2}(?::?\d{2})?|Z)?$)"));
-    const auto m = iso.match(text.trimmed());
-    if (!m.hasMatch())
+    if (pos + count > text.size())
         return false;
-    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    const int msec = m.captured(7).isEmpty() ? 0 : (m.captured(7) + QStringLiteral("00")).left(3).toInt();
-    const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt(), msec);
+    value = 0;
+    for (int i = 0; i < count; ++i) {
+        const QChar c = text[pos + i];
+        if (!c.isDigit())
+            return false;
+        value = value * 10 + c.digitValue();
+    }
+    return true;
+}
+
+QChar at(const QString &text, qsizetype pos) { return pos < text.size() ? text[pos] : QChar(); }
+
+} // namespace
+
+// yyyy-mm-dd[( |T)hh:nn[:ss[.fraction]]][zone]: read by hand, as every date column of every row
+// passes here.
+bool parseIso(const QString &raw, rtl::DateTime &value)
+{
+    const QString text = raw.trimmed();
+    int year, month, day, hour = 0, minute = 0, second = 0, msec = 0;
+    if (!digits(text, 0, 4, year) || at(text, 4) != u'-' || !digits(text, 5, 2, month) || at(text, 7) != u'-'
+        || !digits(text, 8, 2, day))
+        return false;
+    qsizetype pos = 10;
+    if (pos < text.size() && (text[pos] == u' ' || text[pos] == u'T')) {
+        if (!digits(text, pos + 1, 2, hour) || at(text, pos + 3) != u':' || !digits(text, pos + 4, 2, minute))
+            return false;
+        pos += 6;
+        if (at(text, pos) == u':') {
+            if (!digits(text, pos + 1, 2, second))
+                return false;
+            pos += 3;
+            if (at(text, pos) == u'.') {
+                int scale = 100;
+                for (++pos; pos < text.size() && text[pos].isDigit(); ++pos, scale /= 10)
+                    msec += text[pos].digitValue() * scale;
+            }
+        }
+    }
+    if (pos < text.size() && text[pos] != u'+' && text[pos] != u'-' && text[pos] != u'Z')
+        return false;
+    const QDate date(year, month, day);
+    const QTime time(hour, minute, second, msec);
     if (!date.isValid() || !time.isValid())
         return false;
-    const double day = rtl::DateTime::fromDate(date).days();
+    const double whole = rtl::DateTime::fromDate(date).days();
     const double fraction = rtl::DateTime::fromTime(time).days();
-    value = rtl::DateTime(day < 0 ? day - fraction : day + fraction);
+    value = rtl::DateTime(whole < 0 ? whole - fraction : whole + fraction);
     return true;
 }
 
