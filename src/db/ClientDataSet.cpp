@@ -67,6 +67,12 @@ void ClientDataSet::InternalOpen()
     m_changes.clear();
 }
 
+void ClientDataSet::InternalRefresh()
+{
+    if (!m_changes.empty()) DatabaseError(QStringLiteral("Must apply updates before refreshing data"));
+    InternalOpen();
+}
+
 void ClientDataSet::InternalClose()
 {
     m_changes.clear();

@@ -87,6 +87,7 @@ public:
 protected:
     void InternalOpen() override;
     void InternalClose() override;
+    void InternalRefresh() override;
     void RowPosted(const Row *before, const Row &after) override;
     void RowDeleted(Row &&removed, Bookmark nextId) override;
     rtl::Variant OldFieldValue(const Field &field) const override;

@@ -85,14 +85,17 @@ void DataSet::Open()
     try {
         InternalOpen();
         bindFields();
+        rebuildView();
     } catch (...) {
         m_rows.clear();
+        m_view.clear();
+        m_viewed = false;
+        m_filterExpression.reset();
         unbindFields();
         m_state = dsInactive;
         throw;
     }
     m_state = dsInactive;
-    rebuildView();
     m_cursor = visibleCount() > 0 ? 0 : -1;
     m_bof = true;
     m_eof = visibleCount() == 0;
@@ -113,6 +116,7 @@ void DataSet::Close()
     m_rows.clear();
     m_view.clear();
     m_viewed = false;
+    m_filterExpression.reset();  // it points at fields that may go now
     m_keyIndexes.clear();
     m_cursor = -1;
     m_bof = m_eof = true;
@@ -127,9 +131,14 @@ void DataSet::Refresh()
     fire(BeforeRefresh, *this);
     const int recNo = RecNo();
     const Bookmark id = GetBookmark();
-    m_rows.clear();
-    InternalOpen();
-    bindFields();
+    std::vector<Row> previous = std::move(m_rows);
+    try {
+        InternalRefresh();
+        bindFields();
+    } catch (...) {
+        m_rows = std::move(previous);
+        throw;
+    }
     m_keyIndexes.clear();
     rebuildView();
     const int count = visibleCount();
@@ -780,8 +789,9 @@ rtl::Variant DataSet::Lookup(const QString &keyFields, const rtl::Variant &keyVa
 void DataSet::setFilter(const QString &filter)
 {
     if (filter == m_filter) return;
-    m_filterExpression.reset();
-    if (!filter.trimmed().isEmpty() && Active()) m_filterExpression = std::make_unique<FilterExpression>(filter, *this);
+    std::unique_ptr<FilterExpression> parsed;
+    if (!filter.trimmed().isEmpty() && Active()) parsed = std::make_unique<FilterExpression>(filter, *this);
+    m_filterExpression = std::move(parsed);
     m_filter = filter;
     if (Active() && m_filtered) {
         CheckBrowseMode();

@@ -157,6 +157,8 @@ protected:
     // Fills FieldDefs and the rows (setRows) of a dataset being opened.
     virtual void InternalOpen() = 0;
     virtual void InternalClose() {}
+    // Fetches the rows again for Refresh.
+    virtual void InternalRefresh() { InternalOpen(); }
     // A row was committed by Post: before is the row as it was (null for an insert).
     virtual void RowPosted(const Row *before, const Row &after) { Q_UNUSED(before) Q_UNUSED(after) }
     // A row was removed by Delete; nextId is the row that followed it (0 at the end).

@@ -246,6 +246,10 @@ TEST_F(ClientDataSetTest, RefreshKeepsTheCurrentRow)
     cds.Refresh();
     EXPECT_EQ(cds.RecNo(), 4);
     EXPECT_EQ(name->AsString(), QStringLiteral("Fresh"));  // the same field object
+    setName(1, QStringLiteral("Pending"));
+    EXPECT_THROW(cds.Refresh(), rtl::EDatabaseError);
+    EXPECT_EQ(cds.ChangeCount(), 1);
+    EXPECT_EQ(cds.RecordCount(), 5);
 }
 
 void expectSameData(const ClientData &a, const ClientData &b)

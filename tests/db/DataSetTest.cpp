@@ -399,6 +399,9 @@ TEST_F(DataSetTest, Filters)
         EXPECT_EQ(codes(), c.codes);
         EXPECT_EQ(cds.RecordCount(), c.codes.size());
     }
+    cds.Close();  // the filter is read again for the new fields
+    cds.Open();
+    EXPECT_EQ(codes(), (QList<int>{}));
     EXPECT_THROW(cds.setFilter(QStringLiteral("COD = ")), rtl::EDatabaseError);
     cds.setFilter(QString());
     cds.OnFilterRecord = [](DataSet &ds, bool &accept) { accept = ds.FieldByName("COD")->AsInteger() % 2 == 1; };
