@@ -9,6 +9,16 @@
 
 namespace ui {
 
+bool FieldControl::beginEdit()
+{
+    try {
+        return link.Edit();
+    } catch (const rtl::Exception &) {
+        rtl::Application::instance().HandleCurrentException();
+        return false;
+    }
+}
+
 void FieldControl::leave()
 {
     try {

@@ -29,8 +29,9 @@ public:
     void setReadOnly(bool readOnly) { link.setReadOnly(readOnly); }
 
     // The user is about to change the control: puts the dataset into edit; false when it cannot
-    // be edited. After the change the control calls link.setModified().
-    bool beginEdit() { return link.Edit(); }
+    // be edited (a refusal of the dataset's own handlers reaches the error display). After the
+    // change the control calls link.setModified().
+    bool beginEdit();
     // The control is left: the pending change is written. A failure puts the focus back on the
     // control and reaches the application's error display.
     void leave();

@@ -1,5 +1,8 @@
 #include "SpeedButton.h"
 
+#include "rtl/Application.h"
+#include "rtl/Exception.h"
+
 #include <QIcon>
 
 namespace ui {
@@ -8,7 +11,14 @@ SpeedButton::SpeedButton(QWidget *parent) : QToolButton(parent)
 {
     setToolButtonStyle(Qt::ToolButtonIconOnly);
     setFocusPolicy(Qt::NoFocus);
-    connect(this, &QToolButton::clicked, this, [this] { Click(); });
+    // An error of a click's action is shown, never thrown through Qt's event loop.
+    connect(this, &QToolButton::clicked, this, [this] {
+        try {
+            Click();
+        } catch (const rtl::Exception &) {
+            rtl::Application::instance().HandleCurrentException();
+        }
+    });
 }
 
 void SpeedButton::setGlyph(const QPixmap &glyph)

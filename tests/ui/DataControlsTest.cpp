@@ -6,6 +6,8 @@
 #include "db/ClientDataSet.h"
 #include "db/DataSource.h"
 #include "db/Field.h"
+#include "rtl/Application.h"
+#include "rtl/Exception.h"
 
 #include <QRadioButton>
 #include <QTest>
@@ -89,4 +91,18 @@ TEST_F(DataControls, NothingIsTypedIntoADataSetThatCannotBeEdited)
     EXPECT_EQ(edit.text(), QStringLiteral("Quispe"));
     EXPECT_EQ(memo.toPlainText(), QStringLiteral("Quispe"));
     EXPECT_EQ(data.State(), db::dsBrowse);
+}
+
+TEST_F(DataControls, ARefusedEditReachesTheErrorDisplayAndDropsTheKey)
+{
+    QStringList shown;
+    rtl::Application::instance().OnException = [&](const std::exception &error) { shown << QString::fromUtf8(error.what()); };
+    data.BeforeEdit = [](db::DataSet &) { throw rtl::Exception(QStringLiteral("Usuario sin derecho de edición")); };
+    ui::DBEdit edit;
+    edit.setDataSource(&source);
+    edit.setDataField(QStringLiteral("NOM_EMPL"));
+    QTest::keyClicks(&edit, QStringLiteral("a"));
+    EXPECT_EQ(edit.text(), QStringLiteral("Quispe"));
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Usuario sin derecho de edición")});
+    rtl::Application::instance().OnException = nullptr;
 }
