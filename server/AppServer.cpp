@@ -53,11 +53,15 @@ bool AppServer::isThisServer(const QString &address) const
     return host == self.host().toLower() || local.contains(host) || host == QHostInfo::localHostName().toLower();
 }
 
-QCborMap AppServer::dispatch(Call &call, const QCborMap &request, QString &what, const QByteArray &body)
+QCborMap AppServer::dispatch(Call &call, const QCborMap &request, QString &what)
 {
     const QString op = request.value(QStringLiteral("op")).toString();
     const QString method = request.value(QStringLiteral("method")).toString();
     what = op == QLatin1String("method") ? method : op + QLatin1Char(':') + request.value(QStringLiteral("provider")).toString();
+    if (op == QLatin1String("connect")) { // what a connection checks before any login
+        what = op;
+        return {{QStringLiteral("server"), QStringLiteral("pravel-appserver")}, {QStringLiteral("version"), serverVersion()}};
+    }
     if (!(op == QLatin1String("method") && isLoginMethod(method))) {
         call.session = findSession(call.db, request.value(QStringLiteral("session")).toString(), m_settings.sessionHours);
         call.requireSession();
@@ -66,7 +70,6 @@ QCborMap AppServer::dispatch(Call &call, const QCborMap &request, QString &what,
         // A session that named another application server is served by it.
         if (!request.value(QStringLiteral("relayed")).toBool() && !isThisServer(call.session->appServer)
             && method.compare(QLatin1String("Set_Appserver"), Qt::CaseInsensitive) != 0) {
-            Q_UNUSED(body);
             QCborMap relayed = request;
             relayed[QStringLiteral("relayed")] = true;
             rpc::Client upstream(call.session->appServer);
@@ -118,7 +121,7 @@ QByteArray AppServer::handle(const QByteArray &body, const QString &peer)
         auto db = m_pool.acquire();
         Call call{*db, m_settings, m_secrets, m_outbox, peer, std::nullopt, {}, {}};
         try {
-            answer = dispatch(call, request.toMap(), what, body);
+            answer = dispatch(call, request.toMap(), what);
         } catch (...) {
             user = call.logUser;
             throw;
