@@ -1,0 +1,268 @@
+#pragma once
+// The master form every maintenance window of the suite derives from.
+// FrmFormaMaestro.cpp: layout, creation, start-up, rights, company change, colours, closing.
+// FrmFormaMaestroEdicion.cpp: editing rules, cut/copy/paste, grid keys, group operations.
+// FrmFormaMaestroFiltros.cpp: host filter, saved-query menu, audit date filter.
+//
+// A descendant builds its controls in its constructor (the record panel ScBFrm), sets the main
+// dataset on dtsFrm and DBQbe1, and then calls FormCreate(), which runs the whole start-up.
+#include "FrmCliAncestro.h"
+#include "GnUpdateStatement.h"
+#include "RightsFlags.h"
+
+#include "controls/KNavegador.h"
+#include "rtl/DynamicLibrary.h"
+#include "rtl/SessionGlobals.h"
+#include "rtl/Variant.h"
+#include "ui/Color.h"
+
+#include <QSet>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QScrollArea;
+class QToolButton;
+
+namespace controls {
+class TKsCmbCodigo;
+class TPravelDBgrid;
+}
+namespace data {
+class SClientDataSet;
+class SDCOMConnection;
+class TKDatasetLog;
+class TKDatasetLogList;
+}
+namespace db {
+class DataSet;
+class DataSource;
+class Field;
+}
+namespace qbe {
+class TKSDBQbe;
+}
+namespace ui {
+class SpeedButton;
+}
+
+namespace framework {
+
+class TfrmFormaMaestro : public TFrmCliAncestro {
+    Q_OBJECT
+public:
+    // Builds the layout and runs the creation step (GnNormaFormCreate).
+    explicit TfrmFormaMaestro(QWidget *parent = nullptr);
+    ~TfrmFormaMaestro() override;
+
+    // The whole start-up; runs once. Connection, login, hand-off and rights failures raise.
+    // Answers false when access was refused (the box was shown and the application told to
+    // terminate); true when the window is ready.
+    bool FormCreate();
+    bool Iniciado() const { return fIniciado; }
+
+    // The dataset the window maintains (dtsFrm's); null for a plain master form.
+    db::DataSet *MainDataSet() const;
+    // The same when it is a server-bound client dataset.
+    data::SClientDataSet *MainQuery() const;
+
+    // The window's title for boxes and the error display (the application title when empty).
+    QString TituloForma;
+    QString TituloVentana() const;
+
+    // Size limits from the host's frame.
+    void CambiarTamano(int alto, int ancho);
+    void CambiarAltura(int alto);
+
+    // --- the session as start-up left it
+    QString gStSvrVersion;
+    QString gStSvrDate;
+    bool gBoTraza = false;
+    int gSmCantHilos = 1;
+    QString gStMaquina;
+    bool gBoCopyPaste = false;
+    bool gBoActivarSound = false;
+    TGnListaCampos Lista;
+    struct BeforePostEntry {
+        db::DataSet *dataSet = nullptr;
+        std::function<void(db::DataSet &)> kept;
+    };
+    // Entries a descendant adds so that ACT_HORA is stamped before its own before-post handler.
+    QList<BeforePostEntry> ListaBeforePost;
+    QSet<controls::TNavigateBtn> BtnNavigator;
+    TRights Derechos;
+    bool EsAuditor() const { return rtl::Session().gStTipoUsuario == QLatin1String("A"); }
+
+    // Process-wide: the flag variables of the program, and the record clipboard.
+    static QStringList &VariablesVorn();
+    static rtl::VariantList &PortapapelesRegistro();
+
+    // --- components (objectName = member name)
+    QWidget *GridPanel1 = nullptr;
+    QWidget *PnlMenu = nullptr;
+    QWidget *PnlPravel = nullptr;
+    QLabel *ImgPravel = nullptr;
+    ui::SpeedButton *SpeedButton1 = nullptr; // "Forma / Tabla"
+    ui::SpeedButton *SpeedButton2 = nullptr; // "Copiar Registro"
+    ui::SpeedButton *SpeedButton4 = nullptr; // "Pegar Registro"
+    qbe::TKSDBQbe *DBQbe1 = nullptr;
+    ui::SpeedButton *SpFiltroFecha = nullptr;
+    QToolButton *TBtnFiltro = nullptr;
+    QMenu *PpFiltro = nullptr;
+    QWidget *PnlFecFilt = nullptr;
+    controls::TKNavegador *KNvgdrFrm = nullptr;
+    controls::TKsCmbCodigo *cmbEmpresa = nullptr;
+    controls::TPravelDBgrid *DBGFrm = nullptr;
+    QMenu *PpMGrilla = nullptr;
+    QScrollArea *ScBFrm = nullptr;
+    QWidget *pnlAuditor = nullptr;
+    QWidget *PnlStatus = nullptr;
+    QLabel *Panel4 = nullptr;
+    QLabel *PD = nullptr;
+    QLabel *pnlEmpresa = nullptr;
+    QLabel *pnlUsuario = nullptr;
+    QLabel *pnlPrograma = nullptr;
+    QLabel *pnlMotor = nullptr;
+    QMenuBar *MMnFrm = nullptr;
+    QAction *InfoBde = nullptr;
+
+    db::DataSource *dtsFrm = nullptr;
+    data::SDCOMConnection *DCOMCnction = nullptr;
+    data::SClientDataSet *CdsGnEmpre = nullptr;
+    db::DataSource *DtsGnEmpre = nullptr;
+    data::SClientDataSet *CdsTemporal = nullptr;
+    data::SClientDataSet *CdsGnUempr = nullptr;
+    data::TKDatasetLog *KDtstLgFrm = nullptr;
+    data::TKDatasetLogList *ListaLog() const { return fListaLog.get(); }
+
+    // --- handlers of this window
+    void cmbEmpresaChange();
+    void ColorFoco1Click();
+    void ColorFilaA1Click();
+    void ColorFilaB1Click();
+    void ColoresDefault1Click();
+    void DesactivarColores1Click();
+    void SpeedButton1Click(); // "Forma / Tabla" and a double click on the grid
+    void Tabla1Click();
+    void MostrarAyuda();
+    void ObjectMouseEnter(QWidget *control);
+    void ObjectMouseLeave();
+    void ApplicationEventsModalBegin();
+    void ApplicationEventsModalEnd();
+    // Shows the exception through the suite's error library; raises when it cannot be loaded.
+    void AppException(const std::exception &error);
+    // Asks about changed grid colours and tells the server the program ends.
+    void FormClose();
+    bool ColoresCambiados() const { return fBoColoresCambiados; }
+    static QString AvisoFabricante();
+
+    // --- editing rules and group operations (FrmFormaMaestroEdicion.cpp)
+    void BeforeEditMaestro(db::DataSet &dataSet);
+    void BeforeInsertMaestro(db::DataSet &dataSet);
+    void BeforeDeleteMaestro(db::DataSet &dataSet);
+    void AfterOpenMaestro(db::DataSet &dataSet);
+    void dtsFrmDataChange(db::DataSource &source, db::Field *field);
+    void BeforePostMaestro(db::DataSet &dataSet);
+    void SpbCortarClick();
+    void spCopiarClick();
+    void SpeedButton2Click();
+    void SpbPegarClick();
+    void SpeedButton4Click();
+    void LogRegistro1Click();
+    void LogGeneral1Click();
+    void LogRegistro2Click();
+    void LogGeneral2Click();
+    // True when the key was swallowed.
+    bool DBGFrmKeyDown(QKeyEvent &event);
+    // May change the typed text (upper case for fields with tag 1).
+    void DBGFrmKeyPress(QString &text);
+    QStringList GenerarSqlBorrado();
+    // The GN_LOGBO row of a group statement ("D" delete, "E" update); failures are swallowed.
+    void EscribirLogGeneral(const QString &tipo, const QString &statement);
+
+    // --- filters (FrmFormaMaestroFiltros.cpp)
+    // Start-up: the company change once, then the host filter (and the pre-filled new row).
+    void AplicarFiltroHost();
+    void TBtnFiltroClick();
+    void PpFiltroPopup();
+    void MyPopupHandler(QAction *item);
+    void SpFiltroFechaClick();
+    void SpFecFiltrClick();
+    // True when the key passes.
+    bool EdtFecFiltKeyPress(QLineEdit &edit, QChar key);
+    void EdtFecFiltExit(QLineEdit &edit);
+    void CrearControlesFiltroFecha();
+    // One "column = value" pair off the front of text; answers whether more pairs follow.
+    static bool HallarVariyValor(QString &text, QString &column, QString &value);
+    ui::SpeedButton *SpFecFiltr = nullptr;
+    QLineEdit *EdtFecIfil = nullptr;
+    QLineEdit *EdtFecFfil = nullptr;
+    QString fStCarpetaConsultas;
+
+    // --- what the editing rules and filters share with start-up
+    bool fBoFiltroHost = false;      // the host filter names a field of the main dataset
+    QString fStSqlBase;              // the main SQL as of the last company change
+    std::function<void(db::DataSet &)> fAfterOpenAnt, fBeforeDeleteAnt, fBeforeEditAnt, fBeforeInsertAnt;
+
+    // --- menu items
+    QAction *PresentacionPreliminar1 = nullptr;
+    QAction *PrepararPagina1 = nullptr;
+    QAction *Imprimir1 = nullptr;
+    QAction *CortarRegistro1 = nullptr;
+    QAction *CopiarRegistro1 = nullptr;
+    QAction *PegarRegistro1 = nullptr;
+    QAction *QBE1 = nullptr;
+    QAction *Tabla1 = nullptr;
+    QMenu *BorradoenGrupo1 = nullptr;
+    QAction *LogRegistro1 = nullptr;
+    QAction *LogGeneral1 = nullptr;
+    QMenu *ActualizacionenGrupo1 = nullptr;
+    QAction *LogRegistro2 = nullptr;
+    QAction *LogGeneral2 = nullptr;
+    QMenu *MnuParametros = nullptr;
+    QAction *MnuParametrosDependInfo = nullptr;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildLayout();
+    void buildToolbar();
+    void buildMenu();
+    void buildStatus();
+    void buildGrid();
+    void GnNormaFormCreate();
+
+    void prepararComponentes();
+    void interpretarSesion();
+    void enlazarEventos();
+    rtl::VariantList iniciarSesion();
+    void consumirPaseMenu(int loginCode);
+    bool verificarAcceso(const rtl::VariantList &result);
+    void aplicarDerechos();
+    void aplicarDerechosNavegador(controls::TKNavegador &navegador, bool principal);
+    void entregarSesion();
+    void llenarEmpresas(const rtl::VariantList &result);
+    void aplicarFormatoFecha(const rtl::VariantList &result);
+    void construirMenuColumnas();
+    void guardarResultados(const rtl::VariantList &result);
+    void mostrarMotor(const rtl::VariantList &result);
+    void traducir();
+    void cargarVariablesVorn();
+    void colorearEstado(bool otraEmpresa);
+    void elegirColor(QChar item, ui::TColor current);
+
+    std::unique_ptr<data::TKDatasetLogList> fListaLog;
+    std::unique_ptr<rtl::DynamicLibrary> fErrorLib;
+    int fTipoPos = -1;
+    bool fIniciado = false;
+    bool fBoColoresCambiados = false;
+};
+
+} // namespace framework
