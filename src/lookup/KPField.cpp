@@ -125,7 +125,7 @@ void TKPField::Conectar_Eventos()
 {
     gArLupas.fill(nullptr);
     gSmCantLupas = 0;
-    for (QObject *window : rtl::Application::instance().children()) {
+    for (QObject *window : rtl::Application::instance().Components()) {
         for (TKPField *lupa : window->findChildren<TKPField *>()) {
             if (!lupa->Validate)
                 continue;
