@@ -34,6 +34,14 @@ TEST_F(Grid, RowsAlternateByRecordNumberAndTheCurrentRowHasTheFocusColour)
                                toQColor(clYellow), toQColor(clAqua), toQColor(clYellow)};
     for (int row = 0; row < 6; ++row) EXPECT_EQ(background(row), expected[row]) << "row " << row;
     EXPECT_EQ(grid.cellColors(2, 3).text, toQColor(clHighlightText));
+
+    // What is painted: a point near the right end of a cell, clear of its text.
+    grid.show();
+    const QImage picture = grid.viewport()->grab().toImage();
+    for (int row = 0; row < 6; ++row) {
+        const QRect cell = grid.visualRect(grid.model()->index(row, 3));
+        EXPECT_EQ(QColor(picture.pixel(cell.right() - 3, cell.center().y())), expected[row]) << "row " << row;
+    }
 }
 
 TEST_F(Grid, ReadOnlyColouredColumnsKeepTheirColourInEveryRow)
