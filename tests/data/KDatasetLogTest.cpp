@@ -95,7 +95,7 @@ TEST_P(AuditEdit, WritesOneRowWithTheReportedFields)
 
     const QStringList old = valuesOf(*dataSet);
     dataSet->Edit();
-    if (db::Field *state = dataSet->FieldByName(QStringLiteral("EST_DDJJ")); c.change)
+    if (db::Field *state = dataSet->FindField(QStringLiteral("EST_DDJJ")); c.change)
         state->setAsString(state->AsString() == QLatin1String("E") ? QStringLiteral("R") : QStringLiteral("E"));
     dataSet->Post();
 
