@@ -4,6 +4,7 @@
 #include "rtl/Exception.h"
 
 #include <QFile>
+#include <QStringList>
 #include <algorithm>
 
 namespace db {

@@ -10,8 +10,6 @@
 #include "db/IndexDefs.h"
 #include "db/Provider.h"
 
-#include <QStringList>
-
 class QIODevice;
 
 namespace db {

@@ -221,7 +221,6 @@ private:
     void checkCanModify() const;
     void setState(DataSetState state);
     void beginInsert(bool append);
-    void scrolled();
 
     db::Fields m_fields;
     db::FieldDefs m_fieldDefs;

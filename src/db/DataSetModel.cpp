@@ -32,10 +32,8 @@ DataSetModel::DataSetModel(DataSource *source, QObject *parent)
     reset();
 }
 
-DataSetModel::~DataSetModel()
-{
-    m_link->setDataSource(nullptr);
-}
+// The link leaves its data source quietly: a model going away announces nothing.
+DataSetModel::~DataSetModel() = default;
 
 DataSource *DataSetModel::dataSource() const
 {

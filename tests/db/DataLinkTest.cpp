@@ -183,9 +183,16 @@ TEST_F(DataLinkTest, ModelAndCursorStayInStep)
     EXPECT_FALSE(model.setData(model.index(1, 0), QStringLiteral("abc")));
     EXPECT_EQ(error, QStringLiteral("'abc' is not a valid integer value"));
 
+    cds.Cancel();
+    provider.Table.Rows.pop_back();
+    cds.Refresh();
+    EXPECT_EQ(model.rowCount(), 4);
     cds.Close();
     EXPECT_EQ(model.rowCount(), 0);
     EXPECT_EQ(model.columnCount(), 0);
+    cds.Open();
+    EXPECT_EQ(model.rowCount(), 4);
+    EXPECT_EQ(model.currentRow(), 0);
 }
 
 TEST_F(DataLinkTest, ModelComputesOnlyTheRowsItShows)
