@@ -52,6 +52,8 @@ public:
 
     // The user's date format (dd/mm/yyyy, mm/dd/yyyy, yyyy/mm/dd) for dates sent as text.
     virtual void setDateFormat(const QString &format) = 0;
+    // False once the connection to the engine is lost: the pool then drops it.
+    virtual bool healthy() const { return true; }
 
     QString placeholder(int index) const
     {

@@ -109,6 +109,8 @@ Options parseOptions(const QStringList &arguments)
         s.smtp.from = s.smtp.user;
     if (s.smtp.url.startsWith(QLatin1String("smtps://")))
         s.smtp.security = QStringLiteral("ssl");
+    else if (s.smtp.security == QLatin1String("ssl") && s.smtp.url.startsWith(QLatin1String("smtp://")))
+        s.smtp.url.replace(0, 4, QStringLiteral("smtps")); // SSL means TLS from the first byte
     return o;
 }
 

@@ -239,6 +239,11 @@ void PgDatabase::rollback()
     executeScript(QStringLiteral("ROLLBACK"));
 }
 
+bool PgDatabase::healthy() const
+{
+    return PQstatus(m_conn) == CONNECTION_OK && PQtransactionStatus(m_conn) == PQTRANS_IDLE;
+}
+
 void PgDatabase::setDateFormat(const QString &format)
 {
     const QString f = format.trimmed().toLower();

@@ -23,6 +23,7 @@ public:
     void commit() override;
     void rollback() override;
     void setDateFormat(const QString &format) override;
+    bool healthy() const override;
 
 private:
     struct Result;

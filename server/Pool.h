@@ -43,6 +43,8 @@ public:
 private:
     void giveBack(std::unique_ptr<Database> db)
     {
+        if (!db->healthy())
+            return;
         std::lock_guard lock(m_mutex);
         m_idle.push_back(std::move(db));
     }

@@ -101,8 +101,11 @@ TEST(Mail, DeliveredOverSmtpAfterRetries)
     EXPECT_TRUE(mail.contains(QStringLiteral("Su plazo vence el 21/03/2024.")));
 }
 
-TEST(Mail, StartTlsWithAVerifiedCertificate)
+class SecureMail : public testing::TestWithParam<const char *> {};
+
+TEST_P(SecureMail, DeliveredWithAVerifiedCertificate)
 {
+    const QString mode = QString::fromLatin1(GetParam());
     QTemporaryDir folder;
     const QString cert = folder.filePath(QStringLiteral("cert.pem")), key = folder.filePath(QStringLiteral("key.pem"));
     const int made = QProcess::execute(QStringLiteral("openssl"),
@@ -113,13 +116,16 @@ TEST(Mail, StartTlsWithAVerifiedCertificate)
     if (made != 0)
         GTEST_SKIP() << "openssl cannot make a test certificate";
     const int port = freePort();
-    MailSink sink(port, folder.filePath(QStringLiteral("mail")), {cert, key});
-    testsupport::TestServer server({QStringLiteral("--smtp-url"), QStringLiteral("smtp://127.0.0.1:%1").arg(port),
-                                    QStringLiteral("--smtp-security"), QStringLiteral("starttls"), QStringLiteral("--smtp-ca-file"), cert,
+    MailSink sink(port, folder.filePath(QStringLiteral("mail")), {mode, cert, key});
+    const QString scheme = mode == QLatin1String("ssl") ? QStringLiteral("smtps") : QStringLiteral("smtp");
+    testsupport::TestServer server({QStringLiteral("--smtp-url"), QStringLiteral("%1://127.0.0.1:%2").arg(scheme).arg(port),
+                                    QStringLiteral("--smtp-security"), mode, QStringLiteral("--smtp-ca-file"), cert,
                                     QStringLiteral("--smtp-from"), QStringLiteral("rrhh@minandina.pe")});
     PRAVEL_REQUIRE_SERVER(&server);
     sendNotice(server);
     EXPECT_FALSE(sink.waitForMail(10000).isEmpty()) << server.log().toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, SecureMail, testing::Values("starttls", "ssl"));
 
 } // namespace

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """A mail sink for the tests: SMTP on 127.0.0.1:PORT, each message written to FOLDER.
 
-Usage: smtp_sink.py PORT FOLDER [CERT KEY]   (with a certificate, STARTTLS is required)
+Usage: smtp_sink.py PORT FOLDER [starttls|ssl CERT KEY]
 """
 import os
 import signal
@@ -30,10 +30,13 @@ def main():
     port, folder = int(sys.argv[1]), sys.argv[2]
     signal.pthread_sigmask(signal.SIG_BLOCK, {signal.SIGTERM, signal.SIGINT})
     options = {}
-    if len(sys.argv) > 4:
+    if len(sys.argv) > 5:
         context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
-        context.load_cert_chain(sys.argv[3], sys.argv[4])
-        options = {"tls_context": context, "require_starttls": True}
+        context.load_cert_chain(sys.argv[4], sys.argv[5])
+        if sys.argv[3] == "ssl":
+            options = {"ssl_context": context}
+        else:
+            options = {"tls_context": context, "require_starttls": True}
     controller = Controller(Sink(folder), hostname="127.0.0.1", port=port, **options)
     controller.start()
     print("ready", flush=True)
