@@ -62,7 +62,8 @@ DataSet::DataSet(QObject *owner) : QObject(owner), m_fields(this) {}
 
 DataSet::~DataSet()
 {
-    for (DataSource *source : QList<DataSource *>(m_sources)) source->setDataSet(nullptr);
+    for (DataSource *source : QList<DataSource *>(m_sources)) source->dataSetDestroyed();
+    m_sources.clear();
     for (Field *field : QList<Field *>(m_fields.m_items)) {
         field->m_dataSet = nullptr;
         if (field->parent() == this) delete field;

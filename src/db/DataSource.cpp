@@ -59,6 +59,13 @@ void DataSource::stateChanged()
     if (prior == dsInactive && OnDataChange) OnDataChange(*this, nullptr);
 }
 
+void DataSource::dataSetDestroyed()
+{
+    m_dataSet = nullptr;
+    m_state = dsInactive;
+    notifyLinks(deUpdateState, nullptr);
+}
+
 void DataSource::notifyLinks(db::DataEvent event, Field *field)
 {
     for (DataLink *link : QList<DataLink *>(m_links)) {

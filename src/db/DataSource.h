@@ -43,6 +43,8 @@ private:
     void dataEvent(db::DataEvent event, Field *field);
     void notifyLinks(db::DataEvent event, Field *field);
     void stateChanged();
+    // The dataset is being destroyed: links let go of it, no handler runs.
+    void dataSetDestroyed();
 
     QPointer<db::DataSet> m_dataSet;
     bool m_autoEdit = true;

@@ -113,6 +113,25 @@ TEST_F(DataLinkTest, ClosingDropsTheFieldAndReopeningFindsItAgain)
     EXPECT_EQ(activeChanges, 2);
 }
 
+TEST(DataLinkLifetime, DestroyedDataSetLeavesLinksEmpty)
+{
+    MemoryProvider provider;
+    provider.Table = SampleTable(2);
+    DataSource source;
+    auto dataSet = std::make_unique<ClientDataSet>();
+    dataSet->setProvider(&provider);
+    source.setDataSet(dataSet.get());
+    dataSet->Open();
+    Edit edit(source, "NOM");
+    int stateChanges = 0;
+    source.OnStateChange = [&](DataSource &) { ++stateChanges; };
+    dataSet.reset();
+    EXPECT_EQ(source.DataSet(), nullptr);
+    EXPECT_EQ(edit.link.Field(), nullptr);
+    EXPECT_FALSE(edit.link.Active());
+    EXPECT_EQ(stateChanges, 0);
+}
+
 TEST_F(DataLinkTest, DataSourceEvents)
 {
     QStringList events;
