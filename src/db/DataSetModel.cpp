@@ -4,8 +4,7 @@
 #include "db/DataSet.h"
 #include "db/DataSource.h"
 #include "db/Field.h"
-
-#include <QDebug>
+#include "rtl/Application.h"
 
 namespace db {
 
@@ -173,7 +172,7 @@ void DataSetModel::report(const rtl::Exception &error) const
 {
     if (dynamic_cast<const rtl::EAbort *>(&error)) return;
     if (OnError) OnError(error);
-    else qWarning().noquote() << error.message();
+    else rtl::Application::instance().HandleException(error);
 }
 
 } // namespace db

@@ -36,7 +36,7 @@ public:
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
     // Errors raised by the dataset while the view reads or writes (Qt cannot carry exceptions);
-    // an EAbort is not reported.
+    // without a handler they go to the application's exception handler. EAbort is not reported.
     std::function<void(const rtl::Exception &)> OnError;
 
 public slots:
