@@ -184,6 +184,8 @@ void TKSDBQbe::Kquery(const QString &pStConsulta)
 void TKSDBQbe::KqueryJoin(const QString &pStConsulta)
 {
     gStDriver = QStringLiteral("MSSQL");
+    // Asked while the dataset is open: its default fields go when it closes.
+    const bool codEmprColumn = m_dataset->FindField("COD_EMPR") != nullptr;
     m_dataset->Close();
     m_dataset->setCommandText(QString());
     // The analysis reads the statement the query starts from, the dataset's text being empty now.
@@ -198,7 +200,7 @@ void TKSDBQbe::KqueryJoin(const QString &pStConsulta)
     input.nroCont = std::any_of(gArCampos.cbegin(), gArCampos.cend(), [](const TArCampos &row) {
         return row.lStNombCampo.contains(QLatin1String("NRO_CONT"));
     });
-    input.codEmprColumn = m_dataset->FindField("COD_EMPR") != nullptr;
+    input.codEmprColumn = codEmprColumn;
     const JoinStatement statement = KqueryJoinText(input, pStConsulta);
     m_dataset->setCommandText(statement.inner);
     if (OnSetupParametros)
