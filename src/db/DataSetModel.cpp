@@ -39,6 +39,25 @@ DataSource *DataSetModel::dataSource() const
     return m_link->DataSource();
 }
 
+void DataSetModel::setColumns(const QStringList &fieldNames)
+{
+    m_columnNames = fieldNames;
+    reset();
+}
+
+void DataSetModel::setColumnReadOnly(const QString &fieldName, bool readOnly)
+{
+    const QString name = fieldName.trimmed().toUpper();
+    m_readOnlyNames.removeAll(name);
+    if (readOnly) m_readOnlyNames.append(name);
+}
+
+bool DataSetModel::columnReadOnly(int column) const
+{
+    const Field *field = fieldAt(column);
+    return field && m_readOnlyNames.contains(field->FieldName().toUpper());
+}
+
 Field *DataSetModel::fieldAt(int column) const
 {
     return column >= 0 && column < m_columns.size() ? m_columns[column] : nullptr;
@@ -59,7 +78,11 @@ void DataSetModel::reset()
     beginResetModel();
     m_columns.clear();
     DataSet *dataSet = m_link->Active() ? m_link->DataSet() : nullptr;
-    if (dataSet) {
+    if (dataSet && !m_columnNames.isEmpty()) {
+        for (const QString &name : m_columnNames) {
+            if (Field *field = dataSet->FindField(name)) m_columns.append(field);
+        }
+    } else if (dataSet) {
         for (Field *field : dataSet->Fields()) {
             if (field->Visible()) m_columns.append(field);
         }
@@ -144,7 +167,8 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int 
 Qt::ItemFlags DataSetModel::flags(const QModelIndex &index) const
 {
     Qt::ItemFlags flags = QAbstractTableModel::flags(index);
-    if (Field *field = fieldAt(index.column()); field && field->CanModify()) flags |= Qt::ItemIsEditable;
+    if (Field *field = fieldAt(index.column()); field && field->CanModify() && !columnReadOnly(index.column()))
+        flags |= Qt::ItemIsEditable;
     return flags;
 }
 
@@ -152,7 +176,8 @@ bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int 
 {
     Field *field = fieldAt(index.column());
     DataSet *dataSet = m_link->DataSet();
-    if (role != Qt::EditRole || !field || !dataSet || index.row() >= m_rows) return false;
+    if (role != Qt::EditRole || !field || !dataSet || index.row() >= m_rows || columnReadOnly(index.column()))
+        return false;
     try {
         setCurrentRow(index.row());
         if (dataSet->shownCurrentRow() != index.row()) return false;

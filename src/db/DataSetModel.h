@@ -7,6 +7,7 @@
 
 #include <QAbstractTableModel>
 #include <QList>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -22,6 +23,13 @@ public:
     ~DataSetModel() override;
 
     DataSource *dataSource() const;
+    // The fields shown, in this order, whether visible or not (the grid's own columns); with
+    // none given, every visible field in field order.
+    void setColumns(const QStringList &fieldNames);
+    const QStringList &columns() const { return m_columnNames; }
+    // A column the grid does not let the user edit, whatever its field allows.
+    void setColumnReadOnly(const QString &fieldName, bool readOnly);
+    bool columnReadOnly(int column) const;
     Field *fieldAt(int column) const;
     int columnOf(const Field *field) const;
     // Row of the cursor, -1 when there is none.
@@ -55,6 +63,8 @@ private:
 
     std::unique_ptr<Link> m_link;
     QList<Field *> m_columns;
+    QStringList m_columnNames;
+    QStringList m_readOnlyNames;  // upper case
     int m_rows = 0;
     int m_current = -1;
 };

@@ -163,7 +163,6 @@ TEST_F(DataLinkTest, ModelReadsRowsWithoutMovingTheCursor)
 {
     cds.FieldByName("FEC")->setVisible(false);
     cds.FieldByName("NOM")->setDisplayLabel(QStringLiteral("Nombre"));
-    int calcs = 0;
     DataSetModel model(&source);
     EXPECT_EQ(model.rowCount(), 5);
     EXPECT_EQ(model.columnCount(), 3);
@@ -171,7 +170,14 @@ TEST_F(DataLinkTest, ModelReadsRowsWithoutMovingTheCursor)
     EXPECT_EQ(model.data(model.index(3, 1)).toString(), QStringLiteral("Name4"));
     EXPECT_EQ(model.data(model.index(3, 2)).toString(), QStringLiteral("6"));
     EXPECT_EQ(cds.RecNo(), 1);
-    EXPECT_EQ(calcs, 0);
+
+    model.setColumns({"NOM", "FEC", "NADA", "COD"});  // the grid's own columns, hidden fields too
+    EXPECT_EQ(model.columnCount(), 3);
+    EXPECT_EQ(model.fieldAt(1)->FieldName(), QStringLiteral("FEC"));
+    EXPECT_TRUE(model.flags(model.index(0, 2)) & Qt::ItemIsEditable);
+    model.setColumnReadOnly(QStringLiteral("cod"), true);
+    EXPECT_FALSE(model.flags(model.index(0, 2)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(model.setData(model.index(0, 2), QStringLiteral("9")));
 }
 
 TEST_F(DataLinkTest, ModelAndCursorStayInStep)
