@@ -501,8 +501,8 @@ QString TKQBE::estadosChecked() const
 
 QCheckBox *TKQBE::estadoBox(QChar letter) const
 {
-    const QCheckBox *boxes[] = {CBIndActiA, CBIndActiI, CBIndActiP, CBIndActiJ, CBIndActiB};
-    return const_cast<QCheckBox *>(boxes[kEstados.indexOf(letter)]);
+    QCheckBox *const boxes[] = {CBIndActiA, CBIndActiI, CBIndActiP, CBIndActiJ, CBIndActiB};
+    return boxes[kEstados.indexOf(letter)];
 }
 
 // --- grids
