@@ -47,13 +47,14 @@ QString className(const QObject *object)
 
 using Handler = std::function<void(db::DataSet &)>;
 
-// Runs the handler the dataset had, then the log's own while the log still watches it.
-Handler chained(Handler kept, QPointer<TKDatasetLog> log, void (TKDatasetLog::*own)(db::DataSet &))
+// Runs the handler the dataset had, then the log's own while the log still watches the dataset
+// as it did when the handler was installed.
+Handler chained(Handler kept, QPointer<TKDatasetLog> log, quint64 watch, void (TKDatasetLog::*own)(db::DataSet &))
 {
-    return [kept = std::move(kept), log, own](db::DataSet &dataSet) {
+    return [kept = std::move(kept), log, watch, own](db::DataSet &dataSet) {
         if (kept)
             kept(dataSet);
-        if (log && log->DataSet() == &dataSet)
+        if (log && log->Watches(dataSet, watch))
             (log.data()->*own)(dataSet);
     };
 }
@@ -69,6 +70,9 @@ TKDatasetLog::~TKDatasetLog() = default;
 
 void TKDatasetLog::setDataSet(db::DataSet *dataSet)
 {
+    if (dataSet == m_dataSet)
+        return;
+    ++m_watch;
     delete m_cds;
     m_cdsProvider.reset();
     m_dataSet = dataSet;
@@ -84,9 +88,9 @@ void TKDatasetLog::setDataSet(db::DataSet *dataSet)
     }
     if (!dataSet)
         return;
-    dataSet->BeforeDelete = chained(std::move(dataSet->BeforeDelete), this, &TKDatasetLog::beforeDelete);
-    dataSet->BeforeEdit = chained(std::move(dataSet->BeforeEdit), this, &TKDatasetLog::beforeEdit);
-    dataSet->BeforePost = chained(std::move(dataSet->BeforePost), this, &TKDatasetLog::beforePost);
+    dataSet->BeforeDelete = chained(std::move(dataSet->BeforeDelete), this, m_watch, &TKDatasetLog::beforeDelete);
+    dataSet->BeforeEdit = chained(std::move(dataSet->BeforeEdit), this, m_watch, &TKDatasetLog::beforeEdit);
+    dataSet->BeforePost = chained(std::move(dataSet->BeforePost), this, m_watch, &TKDatasetLog::beforePost);
 }
 
 void TKDatasetLog::beforeDelete(db::DataSet &dataSet)

@@ -36,6 +36,9 @@ public:
     const QString &Usuario() const { return m_usuario; }
     void setUsuario(const QString &user) { m_usuario = user; }
 
+    // The handlers installed by the watch-th setDataSet act only while it is the current one.
+    bool Watches(const db::DataSet &dataSet, quint64 watch) const { return m_dataSet == &dataSet && m_watch == watch; }
+
 private:
     void beforeDelete(db::DataSet &dataSet);
     void beforeEdit(db::DataSet &dataSet);
@@ -53,6 +56,7 @@ private:
     void idle();
 
     QPointer<db::DataSet> m_dataSet;
+    quint64 m_watch = 0;
     bool m_enabled = true;
     QString m_fieldsToReport;
     QTimer m_timer;

@@ -181,6 +181,22 @@ TEST_F(AuditTrail, DisabledWritesNothingButRunsTheKeptHandlers)
     EXPECT_EQ(logRows(), before);
 }
 
+// Handlers left on a dataset by an earlier watch stay quiet: one row per delete.
+TEST_F(AuditTrail, WatchingADataSetAgainWritesOneRow)
+{
+    auto first = watched();
+    data::SClientDataSet other;
+    data::TKDatasetLog log;
+    log.setUsuario(QStringLiteral("ADMIN"));
+    log.setDataSet(first.get());
+    log.setDataSet(&other);
+    log.setDataSet(first.get());
+    log.setDataSet(first.get());
+    const int before = logRows();
+    first->Delete();
+    EXPECT_EQ(logRows(), before + 1);
+}
+
 struct PreparationCase {
     const char *name;
     std::function<std::unique_ptr<db::DataSet>(AuditTrail &)> make;
