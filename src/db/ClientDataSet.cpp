@@ -4,6 +4,7 @@
 #include "rtl/Exception.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <QStringList>
 #include <algorithm>
 
@@ -406,12 +407,16 @@ void ClientDataSet::setData(const ClientData &data)
     Open();
 }
 
-void ClientDataSet::SaveToFile(const QString &fileName) const
+void ClientDataSet::SaveToFile(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    checkActive();
+    // The old file stays as it was unless the whole packet is written.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
         throw rtl::EDatabaseError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
     SaveToStream(file);
+    if (!file.commit())
+        throw rtl::EDatabaseError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
 }
 
 void ClientDataSet::LoadFromFile(const QString &fileName)
@@ -422,10 +427,9 @@ void ClientDataSet::LoadFromFile(const QString &fileName)
     LoadFromStream(file);
 }
 
-void ClientDataSet::SaveToStream(QIODevice &device) const
+void ClientDataSet::SaveToStream(QIODevice &device)
 {
-    if (!Active()) DatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
-    if (State() == dsEdit || State() == dsInsert) const_cast<ClientDataSet *>(this)->CheckBrowseMode();
+    CheckBrowseMode();
     WriteDataPacket(device, Data());
 }
 

@@ -77,9 +77,9 @@ public:
     // --- the data as a value and as a file (the XML data packet)
     ClientData Data() const;
     void setData(const ClientData &data);  // opens the dataset on a copy of data
-    void SaveToFile(const QString &fileName) const;
+    void SaveToFile(const QString &fileName);
     void LoadFromFile(const QString &fileName);
-    void SaveToStream(QIODevice &device) const;
+    void SaveToStream(QIODevice &device);
     void LoadFromStream(QIODevice &device);
 
 protected:

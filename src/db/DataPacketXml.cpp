@@ -287,6 +287,7 @@ void WriteDataPacket(QIODevice &device, const ClientData &data)
     xml.writeEndElement();
     xml.writeEndElement();
     xml.writeEndDocument();
+    if (xml.hasError()) throw rtl::EDatabaseError(QStringLiteral("Cannot write the data packet: %1").arg(device.errorString()));
 }
 
 ClientData ReadDataPacket(QIODevice &device)

@@ -182,6 +182,8 @@ protected:
     bool gotoRow(Bookmark id);
 
     void DataEvent(db::DataEvent event, Field *field = nullptr);
+    // Raises "Cannot perform this operation on a closed dataset".
+    void checkActive() const;
 
 private:
     friend class Field;
@@ -216,7 +218,6 @@ private:
     QList<Field *> fieldList(const QString &names) const;
     int find(const QList<Field *> &keys, const QList<rtl::Variant> &values, LocateOptions options) const;
 
-    void checkActive() const;
     void checkEditMode() const;
     void checkCanModify() const;
     void setState(DataSetState state);

@@ -319,6 +319,11 @@ TEST_F(ClientDataSetTest, DataPacketRoundTripKeepsEverything)
     ClientDataSet copy;
     copy.setData(source.Data());
     expectSameData(source.Data(), copy.Data());
+
+    copy.Close();
+    EXPECT_THROW(copy.SaveToFile(file), rtl::EDatabaseError);
+    loaded.LoadFromFile(file);  // the file is as it was
+    EXPECT_EQ(loaded.ChangeCount(), 3);
 }
 
 TEST_F(ClientDataSetTest, MalformedPacketsAreRefused)
