@@ -228,8 +228,12 @@ public:
     QMenu *MnuParametros = nullptr;
     QAction *MnuParametrosDependInfo = nullptr;
 
+    // The error library's name (tests point it elsewhere).
+    QString NombreErrorLib = QStringLiteral("ErrorLib");
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildLayout();
@@ -257,6 +261,9 @@ private:
     void cargarVariablesVorn();
     void colorearEstado(bool otraEmpresa);
     void elegirColor(QChar item, ui::TColor current);
+    bool gridKey(QKeyEvent &event);
+    // Tab and Shift+Tab move the focus, except in a grid; true when the key was consumed.
+    bool FormKeyPress(QObject *watched, QKeyEvent &event);
 
     std::unique_ptr<data::TKDatasetLogList> fListaLog;
     std::unique_ptr<rtl::DynamicLibrary> fErrorLib;

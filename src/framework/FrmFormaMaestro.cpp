@@ -1,0 +1,703 @@
+#include "FrmFormaMaestro.h"
+
+#include "EngineText.h"
+#include "FrmGnUpdate.h"
+
+#include "controls/KsCmbCodigo.h"
+#include "controls/KsFecha.h"
+#include "controls/Pictures.h"
+#include "controls/PravelDBgrid.h"
+#include "data/KDatasetLog.h"
+#include "data/KDatasetLogList.h"
+#include "data/SClientDataSet.h"
+#include "data/SDCOMConnection.h"
+#include "db/DataSetModel.h"
+#include "db/DataSource.h"
+#include "db/Field.h"
+#include "lookup/KPField.h"
+#include "qbe/KSDBQbe.h"
+#include "rtl/Application.h"
+#include "rtl/Exception.h"
+#include "rtl/Format.h"
+#include "rtl/IniFile.h"
+#include "rtl/Platform.h"
+#include "rtl/PravelPath.h"
+#include "rtl/UserRegistry.h"
+#include "ui/DBEdit.h"
+#include "ui/DBRadioGroup.h"
+#include "ui/Dialogs.h"
+#include "ui/SpeedButton.h"
+#include "ui/Tag.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <new>
+
+namespace framework {
+
+namespace {
+
+const QString kCR = QStringLiteral("\r");
+
+QLabel *statusPanel(QWidget *parent, const QString &name, QHBoxLayout *layout, int stretch = 0)
+{
+    auto *panel = new QLabel(parent);
+    panel->setObjectName(name);
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Sunken);
+    panel->setAutoFillBackground(true);
+    panel->setMargin(2);
+    layout->addWidget(panel, stretch);
+    return panel;
+}
+
+void setBackground(QWidget *widget, ui::TColor color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, ui::toQColor(color));
+    widget->setPalette(palette);
+}
+
+ui::SpeedButton *toolButton(QWidget *parent, const QString &name, const QString &hint, const QString &picture)
+{
+    auto *button = new ui::SpeedButton(parent);
+    button->setObjectName(name);
+    button->setToolTip(hint);
+    button->setFlat(true);
+    button->setFixedSize(28, 28);
+    button->setGlyph(controls::picture(picture, QSize(24, 24)));
+    return button;
+}
+
+QAction *menuItem(QMenu *menu, const QString &name, const QString &caption, std::function<void()> onClick = {})
+{
+    QAction *action = menu->addAction(caption);
+    action->setObjectName(name);
+    if (onClick) QObject::connect(action, &QAction::triggered, menu, [onClick = std::move(onClick)] { onClick(); });
+    return action;
+}
+
+QMenu *subMenu(QWidget *parent, const QString &name, const QString &caption)
+{
+    auto *menu = new QMenu(caption, parent);
+    menu->setObjectName(name);
+    return menu;
+}
+
+// Runs the window's event handlers the way the application runs any event: an unexpected error
+// reaches the application's error display instead of the event loop.
+template <typename F> auto guarded(F function)
+{
+    return [function = std::move(function)](auto &&...) {
+        try {
+            function();
+        } catch (const rtl::EAbort &) {
+        } catch (...) {
+            rtl::Application::instance().HandleCurrentException();
+        }
+    };
+}
+
+const QSet<controls::TNavigateBtn> kBotonesNavegador = {
+    controls::nbFirst, controls::nbPrior, controls::nbNext, controls::nbLast, controls::nbInsert,
+    controls::nbDelete, controls::nbEdit, controls::nbPost, controls::nbCancel,
+};
+
+} // namespace
+
+TfrmFormaMaestro::TfrmFormaMaestro(QWidget *parent) : TFrmCliAncestro(parent)
+{
+    setObjectName(QStringLiteral("frmFormaMaestro"));
+    resize(1000, 640);
+    buildLayout();
+    GnNormaFormCreate();
+    // Hints of the toolbar, the Tab key, the grid's keys and modal windows are seen here.
+    qApp->installEventFilter(this);
+}
+
+TfrmFormaMaestro::~TfrmFormaMaestro()
+{
+    rtl::Application &application = rtl::Application::instance();
+    if (fIniciado) {
+        application.OnException = nullptr;
+        VariablesVorn().clear();
+    }
+}
+
+QStringList &TfrmFormaMaestro::VariablesVorn()
+{
+    static QStringList variables;
+    return variables;
+}
+
+rtl::VariantList &TfrmFormaMaestro::PortapapelesRegistro()
+{
+    static rtl::VariantList clipboard;
+    return clipboard;
+}
+
+QString TfrmFormaMaestro::AvisoFabricante()
+{
+    return QStringLiteral("Pravel HCM - Recursos Humanos y Planillas");
+}
+
+QString TfrmFormaMaestro::TituloVentana() const
+{
+    return TituloForma.isEmpty() ? rtl::Application::instance().Title : TituloForma;
+}
+
+db::DataSet *TfrmFormaMaestro::MainDataSet() const
+{
+    return dtsFrm->DataSet();
+}
+
+data::SClientDataSet *TfrmFormaMaestro::MainQuery() const
+{
+    return qobject_cast<data::SClientDataSet *>(MainDataSet());
+}
+
+// --- layout ---------------------------------------------------------------------------------
+
+void TfrmFormaMaestro::buildLayout()
+{
+    dtsFrm = new db::DataSource(this);
+    dtsFrm->setObjectName(QStringLiteral("dtsFrm"));
+    DCOMCnction = new data::SDCOMConnection(this);
+    DCOMCnction->setObjectName(QStringLiteral("DCOMCnction"));
+    const auto serverDataSet = [this](const QString &name, const QString &provider) {
+        auto *dataSet = new data::SClientDataSet(this);
+        dataSet->setObjectName(name);
+        dataSet->setProviderName(provider);
+        dataSet->setRemoteServer(DCOMCnction);
+        return dataSet;
+    };
+    CdsGnEmpre = serverDataSet(QStringLiteral("CdsGnEmpre"), QStringLiteral("DtsGnEmpre"));
+    CdsGnEmpre->setCommandText(QStringLiteral("SELECT COD_EMPR, INI_EMPR, NOM_EMPR, BMP_REPO, NIT_EMPR, PAI_EMPR "
+                                              "FROM GN_EMPRE WHERE COD_EMPR = :PSM_COD_EMPR"));
+    DtsGnEmpre = new db::DataSource(this);
+    DtsGnEmpre->setObjectName(QStringLiteral("DtsGnEmpre"));
+    DtsGnEmpre->setDataSet(CdsGnEmpre);
+    CdsTemporal = serverDataSet(QStringLiteral("CdsTemporal"), QStringLiteral("DtsPTemporal"));
+    CdsGnUempr = serverDataSet(QStringLiteral("CdsGnUempr"), QStringLiteral("DtsPGnUempr"));
+    CdsGnUempr->setCommandText(QStringLiteral("select * from gn_uempr where cod_usua = :P_COD_USUA"));
+    KDtstLgFrm = new data::TKDatasetLog(this);
+    KDtstLgFrm->setObjectName(QStringLiteral("KDtstLgFrm"));
+    KDtstLgFrm->setEnabled(true);
+    KDtstLgFrm->setCloseTime(60000);
+
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    buildMenu();
+    root->setMenuBar(MMnFrm);
+
+    GridPanel1 = new QWidget(this);
+    GridPanel1->setObjectName(QStringLiteral("GridPanel1"));
+    GridPanel1->setFixedHeight(65);
+    auto *top = new QHBoxLayout(GridPanel1);
+    top->setContentsMargins(2, 2, 2, 2);
+    PnlMenu = new QWidget(GridPanel1);
+    PnlMenu->setObjectName(QStringLiteral("PnlMenu"));
+    top->addWidget(PnlMenu, 1);
+    PnlPravel = new QWidget(GridPanel1);
+    PnlPravel->setObjectName(QStringLiteral("PnlPravel"));
+    auto *pravel = new QHBoxLayout(PnlPravel);
+    pravel->setContentsMargins(0, 0, 0, 0);
+    ImgPravel = new QLabel(PnlPravel);
+    ImgPravel->setObjectName(QStringLiteral("ImgPravel"));
+    ImgPravel->setPixmap(controls::picture(QStringLiteral("Pravel"), QSize(120, 56)));
+    pravel->addWidget(ImgPravel);
+    top->addWidget(PnlPravel);
+    buildToolbar();
+    root->addWidget(GridPanel1);
+
+    buildGrid();
+    auto *body = new QWidget(this);
+    body->setObjectName(QStringLiteral("PnlCuerpo"));
+    auto *stack = new QGridLayout(body);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->addWidget(DBGFrm, 0, 0);
+    ScBFrm = new QScrollArea(body);
+    ScBFrm->setObjectName(QStringLiteral("ScBFrm"));
+    ScBFrm->setWidgetResizable(true);
+    auto *record = new QWidget;
+    record->setObjectName(QStringLiteral("ScBFrmContenido"));
+    ScBFrm->setWidget(record);
+    ScBFrm->hide();
+    stack->addWidget(ScBFrm, 0, 0);
+    root->addWidget(body, 1);
+
+    pnlAuditor = new QWidget(this);
+    pnlAuditor->setObjectName(QStringLiteral("pnlAuditor"));
+    auto *auditor = new QHBoxLayout(pnlAuditor);
+    auditor->setContentsMargins(4, 2, 4, 2);
+    const auto stamp = [&](const QString &caption, const QString &field, int width) {
+        auditor->addWidget(new QLabel(caption, pnlAuditor));
+        auto *edit = new ui::DBEdit(pnlAuditor);
+        edit->setObjectName(QStringLiteral("DBE") + field);
+        edit->setDataSource(dtsFrm);
+        edit->setDataField(field);
+        edit->ui::FieldControl::setReadOnly(true);
+        edit->setFixedWidth(width);
+        auditor->addWidget(edit);
+    };
+    stamp(QStringLiteral("Usuario"), QStringLiteral("act_usua"), 90);
+    stamp(QStringLiteral("Fecha/Hora"), QStringLiteral("act_hora"), 150);
+    auto *estado = new ui::DBRadioGroup(pnlAuditor);
+    estado->setObjectName(QStringLiteral("DBRGact_esta"));
+    estado->setItems({QStringLiteral("Adicionó"), QStringLiteral("Modificó"), QStringLiteral("Temporal")});
+    estado->setValues({QStringLiteral("A"), QStringLiteral("M"), QStringLiteral("T")});
+    estado->setDataSource(dtsFrm);
+    estado->setDataField(QStringLiteral("act_esta"));
+    estado->ui::FieldControl::setReadOnly(true);
+    auditor->addWidget(estado);
+    auditor->addStretch(1);
+    root->addWidget(pnlAuditor);
+
+    buildStatus();
+    root->addWidget(PnlStatus);
+}
+
+void TfrmFormaMaestro::buildToolbar()
+{
+    auto *bar = new QHBoxLayout(PnlMenu);
+    bar->setContentsMargins(0, 0, 0, 0);
+    bar->setSpacing(1);
+    SpeedButton1 = toolButton(PnlMenu, QStringLiteral("SpeedButton1"), QStringLiteral("Forma / Tabla"), QStringLiteral("lista"));
+    SpeedButton1->OnClick = guarded([this] { SpeedButton1Click(); });
+    SpeedButton2 = toolButton(PnlMenu, QStringLiteral("SpeedButton2"), QStringLiteral("Copiar Registro"), QStringLiteral("copiar"));
+    SpeedButton2->OnClick = guarded([this] { SpeedButton2Click(); });
+    SpeedButton4 = toolButton(PnlMenu, QStringLiteral("SpeedButton4"), QStringLiteral("Pegar Registro"), QStringLiteral("pegar"));
+    SpeedButton4->OnClick = guarded([this] { SpeedButton4Click(); });
+    DBQbe1 = new qbe::TKSDBQbe(PnlMenu);
+    DBQbe1->setObjectName(QStringLiteral("DBQbe1"));
+    DBQbe1->setToolTip(QStringLiteral("Query By Example"));
+    DBQbe1->setFlat(true);
+    DBQbe1->setFixedSize(28, 28);
+    SpFiltroFecha = toolButton(PnlMenu, QStringLiteral("SpFiltroFecha"), QStringLiteral("Seleccionar X Fecha Auditoria"),
+                               QStringLiteral("FECHA1"));
+    SpFiltroFecha->OnClick = guarded([this] { SpFiltroFechaClick(); });
+    TBtnFiltro = new QToolButton(PnlMenu);
+    TBtnFiltro->setObjectName(QStringLiteral("TBtnFiltro"));
+    TBtnFiltro->setToolTip(QStringLiteral("Ejecutar Filtros"));
+    TBtnFiltro->setAutoRaise(true);
+    TBtnFiltro->setFixedSize(40, 28);
+    TBtnFiltro->setIcon(QIcon(controls::picture(QStringLiteral("EJECFILTRO"), QSize(16, 16))));
+    TBtnFiltro->setPopupMode(QToolButton::MenuButtonPopup);
+    PpFiltro = new QMenu(TBtnFiltro);
+    PpFiltro->setObjectName(QStringLiteral("PpFiltro"));
+    TBtnFiltro->setMenu(PpFiltro);
+    connect(TBtnFiltro, &QToolButton::clicked, this, guarded([this] { TBtnFiltroClick(); }));
+    connect(PpFiltro, &QMenu::aboutToShow, this, guarded([this] { PpFiltroPopup(); }));
+    PnlFecFilt = new QWidget(this);
+    PnlFecFilt->setObjectName(QStringLiteral("PnlFecFilt"));
+    PnlFecFilt->setFixedSize(208, 26);
+    PnlFecFilt->hide();
+    KNvgdrFrm = new controls::TKNavegador(PnlMenu);
+    KNvgdrFrm->setObjectName(QStringLiteral("KNvgdrFrm"));
+    KNvgdrFrm->setDataSource(dtsFrm);
+    KNvgdrFrm->setVisibleButtons(kBotonesNavegador);
+    cmbEmpresa = new controls::TKsCmbCodigo(PnlMenu);
+    cmbEmpresa->setObjectName(QStringLiteral("cmbEmpresa"));
+    cmbEmpresa->setFixedWidth(400);
+    QFont bold = cmbEmpresa->font();
+    bold.setBold(true);
+    cmbEmpresa->setFont(bold);
+    QPalette palette = cmbEmpresa->palette();
+    palette.setColor(QPalette::Text, ui::toQColor(ui::clNavy));
+    palette.setColor(QPalette::ButtonText, ui::toQColor(ui::clNavy));
+    palette.setColor(QPalette::Base, ui::toQColor(ui::clInfoBk));
+    palette.setColor(QPalette::Button, ui::toQColor(ui::clInfoBk));
+    cmbEmpresa->setPalette(palette);
+    connect(cmbEmpresa, &QComboBox::activated, this, guarded([this] { cmbEmpresaChange(); }));
+
+    for (QWidget *control : std::initializer_list<QWidget *>{SpeedButton1, SpeedButton2, SpeedButton4, DBQbe1,
+                                                             SpFiltroFecha, TBtnFiltro})
+        bar->addWidget(control);
+    bar->addSpacing(6);
+    bar->addWidget(KNvgdrFrm);
+    bar->addSpacing(6);
+    bar->addWidget(cmbEmpresa);
+    bar->addStretch(1);
+}
+
+void TfrmFormaMaestro::buildMenu()
+{
+    MMnFrm = new QMenuBar(this);
+    MMnFrm->setObjectName(QStringLiteral("MMnFrm"));
+    MMnFrm->setNativeMenuBar(false);
+
+    QMenu *archivo = subMenu(MMnFrm, QStringLiteral("Archivo1"), QStringLiteral("&Archivo"));
+    PresentacionPreliminar1 = menuItem(archivo, QStringLiteral("PresentacionPreliminar1"), QStringLiteral("Presentacion Preliminar"));
+    PrepararPagina1 = menuItem(archivo, QStringLiteral("PrepararPagina1"), QStringLiteral("Preparar Página ..."));
+    Imprimir1 = menuItem(archivo, QStringLiteral("Imprimir1"), QStringLiteral("Imprimir ..."));
+    MMnFrm->addMenu(archivo);
+
+    QMenu *edicion = subMenu(MMnFrm, QStringLiteral("Edicion1"), QStringLiteral("&Edición"));
+    CortarRegistro1 = menuItem(edicion, QStringLiteral("CortarRegistro1"), QStringLiteral("Cortar Registro"),
+                               guarded([this] { SpbCortarClick(); }));
+    CopiarRegistro1 = menuItem(edicion, QStringLiteral("CopiarRegistro1"), QStringLiteral("Copiar Registro"),
+                               guarded([this] { spCopiarClick(); }));
+    PegarRegistro1 = menuItem(edicion, QStringLiteral("PegarRegistro1"), QStringLiteral("Pegar Registro"),
+                              guarded([this] { SpbPegarClick(); }));
+    edicion->addSeparator();
+    QBE1 = menuItem(edicion, QStringLiteral("QBE1"), QStringLiteral("QBE"), guarded([this] { DBQbe1->Click(); }));
+    Tabla1 = menuItem(edicion, QStringLiteral("Tabla1"), QStringLiteral("Tabla"), guarded([this] { Tabla1Click(); }));
+    edicion->addSeparator();
+    BorradoenGrupo1 = subMenu(edicion, QStringLiteral("BorradoenGrupo1"), QStringLiteral("Borrado en Grupo"));
+    LogRegistro1 = menuItem(BorradoenGrupo1, QStringLiteral("LogRegistro1"), QStringLiteral("Log Registro"),
+                            guarded([this] { LogRegistro1Click(); }));
+    LogGeneral1 = menuItem(BorradoenGrupo1, QStringLiteral("LogGeneral1"), QStringLiteral("Log General"),
+                           guarded([this] { LogGeneral1Click(); }));
+    edicion->addMenu(BorradoenGrupo1);
+    ActualizacionenGrupo1 = subMenu(edicion, QStringLiteral("ActualizacionenGrupo1"), QStringLiteral("Actualizacion en Grupo"));
+    LogRegistro2 = menuItem(ActualizacionenGrupo1, QStringLiteral("LogRegistro2"), QStringLiteral("Log Registro"),
+                            guarded([this] { LogRegistro2Click(); }));
+    LogGeneral2 = menuItem(ActualizacionenGrupo1, QStringLiteral("LogGeneral2"), QStringLiteral("Log General"),
+                           guarded([this] { LogGeneral2Click(); }));
+    edicion->addMenu(ActualizacionenGrupo1);
+    MMnFrm->addMenu(edicion);
+
+    InfoBde = MMnFrm->addAction(QString());
+    InfoBde->setObjectName(QStringLiteral("InfoBde"));
+    InfoBde->setEnabled(false);
+}
+
+void TfrmFormaMaestro::buildGrid()
+{
+    DBGFrm = new controls::TPravelDBgrid(this);
+    DBGFrm->setObjectName(QStringLiteral("DBGFrm"));
+    DBGFrm->setDataSource(dtsFrm);
+    DBGFrm->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGFrm, &QAbstractItemView::doubleClicked, this, guarded([this] { SpeedButton1Click(); }));
+
+    PpMGrilla = new QMenu(DBGFrm);
+    PpMGrilla->setObjectName(QStringLiteral("PpMGrilla"));
+    menuItem(PpMGrilla, QStringLiteral("ColorFoco1"), QStringLiteral("Color Foco"), guarded([this] { ColorFoco1Click(); }));
+    menuItem(PpMGrilla, QStringLiteral("ColorFilaA1"), QStringLiteral("Color Fila A"), guarded([this] { ColorFilaA1Click(); }));
+    menuItem(PpMGrilla, QStringLiteral("ColorFilaB1"), QStringLiteral("Color Fila B"), guarded([this] { ColorFilaB1Click(); }));
+    menuItem(PpMGrilla, QStringLiteral("ColoresDefault1"), QStringLiteral("Colores Default"),
+             guarded([this] { ColoresDefault1Click(); }));
+    menuItem(PpMGrilla, QStringLiteral("DesactivarColores1"), QStringLiteral("Desactivar Colores"),
+             guarded([this] { DesactivarColores1Click(); }));
+    connect(DBGFrm, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { PpMGrilla->popup(DBGFrm->viewport()->mapToGlobal(at)); });
+}
+
+void TfrmFormaMaestro::buildStatus()
+{
+    PnlStatus = new QWidget(this);
+    PnlStatus->setObjectName(QStringLiteral("PnlStatus"));
+    auto *status = new QHBoxLayout(PnlStatus);
+    status->setContentsMargins(0, 0, 0, 0);
+    status->setSpacing(1);
+    Panel4 = statusPanel(PnlStatus, QStringLiteral("Panel4"), status);
+    Panel4->setMinimumWidth(90);
+    PD = statusPanel(PnlStatus, QStringLiteral("PD"), status, 1);
+    PD->setText(AvisoFabricante());
+    pnlEmpresa = statusPanel(PnlStatus, QStringLiteral("pnlEmpresa"), status);
+    pnlUsuario = statusPanel(PnlStatus, QStringLiteral("pnlUsuario"), status);
+    pnlPrograma = statusPanel(PnlStatus, QStringLiteral("pnlPrograma"), status);
+    pnlMotor = statusPanel(PnlStatus, QStringLiteral("pnlMotor"), status);
+    pnlMotor->setFixedWidth(9);
+    DtsGnEmpre->OnDataChange = [this](db::DataSource &, db::Field *) {
+        db::Field *ini = CdsGnEmpre->Active() ? CdsGnEmpre->FindField(QStringLiteral("INI_EMPR")) : nullptr;
+        pnlEmpresa->setText(ini ? ini->AsString() : QString());
+    };
+}
+
+// --- creation -------------------------------------------------------------------------------
+
+void TfrmFormaMaestro::GnNormaFormCreate()
+{
+    MnuParametros = subMenu(MMnFrm, QStringLiteral("MnuParametros"), QStringLiteral("&Parámetros"));
+    ListComponents().Add(MnuParametros);
+    MnuParametrosDependInfo = menuItem(MnuParametros, QStringLiteral("MnuParametrosDependInfo"),
+                                       QStringLiteral("Librerías Vinculadas"),
+                                       guarded([this] { MnuParametrosDependInfoClick(); }));
+    ListComponents().Add(MnuParametrosDependInfo);
+    MMnFrm->insertMenu(InfoBde, MnuParametros);
+    CrearLngDefiPravel();
+    fListaLog = std::make_unique<data::TKDatasetLogList>(this, rtl::Session().gStCodUsua);
+}
+
+// --- company change -------------------------------------------------------------------------
+
+void TfrmFormaMaestro::cmbEmpresaChange()
+{
+    rtl::SessionGlobals &session = rtl::Session();
+    rtl::Application &application = rtl::Application::instance();
+    const QString code = cmbEmpresa->Codigos().value(cmbEmpresa->currentIndex());
+    DBQbe1->FCodEmpr = code;
+    CdsGnEmpre->Close();
+    CdsGnEmpre->Params().ParseSQL(CdsGnEmpre->CommandText(), true);
+    CdsGnEmpre->Params().ParamByName(QStringLiteral("PSM_COD_EMPR")).setAsSmallInt(code.toInt());
+    CdsGnEmpre->Open();
+
+    const bool consultar = MainDataSet() && DBQbe1->Dataset() && !fBoFiltroHost;
+    QSet<controls::TNavigateBtn> visible = KNvgdrFrm->VisibleButtons();
+    if (code != QLatin1String("0")) {
+        session.gStCodEmpr = code;
+        application.Tag = code.toInt();
+        if (ui::Tag(KNvgdrFrm)) {
+            visible.insert(controls::nbInsert);
+            ui::setTag(KNvgdrFrm, 0);
+        }
+        if (consultar) DBQbe1->Kquery(QStringLiteral(" AND 1=0"));
+        colorearEstado(code != session.gStCodEmprInicial);
+    } else {
+        application.Tag = 0;
+        if (!ui::Tag(KNvgdrFrm)) {
+            ui::setTag(KNvgdrFrm, visible.contains(controls::nbInsert) ? 1 : 0);
+            visible.remove(controls::nbInsert);
+        }
+        if (consultar) DBQbe1->Kquery(ui::Tag(DBQbe1) ? QStringLiteral(" AND 1=0") : QStringLiteral(" WHERE 1=0"));
+    }
+    KNvgdrFrm->setVisibleButtons(visible);
+
+    rtl::VariantList args{rtl::VarArrayOf({application.Tag})};
+    DCOMCnction->AppServer().Call(QStringLiteral("AsignaEmpresa"), args);
+    if (data::SClientDataSet *main = MainQuery()) fStSqlBase = main->CommandText();
+    cargarVariablesVorn();
+}
+
+void TfrmFormaMaestro::colorearEstado(bool otraEmpresa)
+{
+    for (QWidget *panel : std::initializer_list<QWidget *>{Panel4, PD, pnlUsuario, pnlPrograma, pnlEmpresa})
+        setBackground(panel, otraEmpresa ? ui::clInfoBk : ui::clBtnFace);
+}
+
+void TfrmFormaMaestro::cargarVariablesVorn()
+{
+    QStringList &variables = VariablesVorn();
+    variables.clear();
+    try {
+        CdsTemporal->Close();
+        CdsTemporal->setCommandText(QStringLiteral(" SELECT COD_VARI FROM GN_DVORN \r\n WHERE UPPER(LTRIM(RTRIM(COD_PROG))) = :P_COD_PROG "));
+        CdsTemporal->Params().ParseSQL(CdsTemporal->CommandText(), true);
+        CdsTemporal->Params().ParamByName(QStringLiteral("P_COD_PROG"))
+            .setAsString(rtl::Session().gStNomProg.trimmed().toUpper());
+        CdsTemporal->Open();
+        for (CdsTemporal->First(); !CdsTemporal->Eof(); CdsTemporal->Next())
+            variables << CdsTemporal->FieldByName(QStringLiteral("COD_VARI"))->AsString().trimmed().toUpper();
+    } catch (...) {
+        CdsTemporal->Close();
+        CdsTemporal->setCommandText(QString());
+        throw;
+    }
+    CdsTemporal->Close();
+    CdsTemporal->setCommandText(QString());
+}
+
+// --- error display --------------------------------------------------------------------------
+
+void TfrmFormaMaestro::AppException(const std::exception &error)
+{
+    QApplication::restoreOverrideCursor();
+    if (dynamic_cast<const std::bad_alloc *>(&error) || dynamic_cast<const rtl::EOutOfMemory *>(&error))
+        throw rtl::EOutOfMemory(rtl::OutOfMemoryMessage());
+    if (!fErrorLib) {
+        auto library = std::make_unique<rtl::DynamicLibrary>(NombreErrorLib);
+        if (!library->Load())
+            throw rtl::EExternalError(QStringLiteral("No se ha sido posible cargar la librería de Errores: %1.")
+                                          .arg(library->FileName()));
+        fErrorLib = std::move(library);
+    }
+    using MostrarError = intptr_t (*)(intptr_t, const char16_t *, const char16_t *, const char16_t *, intptr_t);
+    const auto mostrar = fErrorLib->Resolve<MostrarError>("PGnMostrarError");
+    if (!mostrar) return;
+    const auto *known = dynamic_cast<const rtl::Exception *>(&error);
+    QString kind = QStringLiteral("X");
+    if (dynamic_cast<const rtl::EDatabaseError *>(&error)) kind = QStringLiteral("D");
+    else if (dynamic_cast<const rtl::EConvertError *>(&error)) kind = QStringLiteral("C");
+    const QString message = known ? known->message() : QString::fromLocal8Bit(error.what());
+    const QString title = TituloVentana();
+    mostrar(intptr_t(window()->winId()), reinterpret_cast<const char16_t *>(title.utf16()),
+            reinterpret_cast<const char16_t *>(kind.utf16()), reinterpret_cast<const char16_t *>(message.utf16()), 0);
+}
+
+// --- grid colours ---------------------------------------------------------------------------
+
+void TfrmFormaMaestro::elegirColor(QChar item, ui::TColor current)
+{
+    QColor color = ui::toQColor(current);
+    if (ui::Dialogs::instance().chooseColor(color)) DBGFrm->EstablecerColores(false, item, ui::fromQColor(color));
+    fBoColoresCambiados = true;
+}
+
+void TfrmFormaMaestro::ColorFoco1Click() { elegirColor(QLatin1Char('F'), DBGFrm->ColorFoco); }
+void TfrmFormaMaestro::ColorFilaA1Click() { elegirColor(QLatin1Char('A'), DBGFrm->ColorFilaA); }
+void TfrmFormaMaestro::ColorFilaB1Click() { elegirColor(QLatin1Char('B'), DBGFrm->ColorFilaB); }
+
+void TfrmFormaMaestro::ColoresDefault1Click()
+{
+    DBGFrm->EstablecerColores(false, QLatin1Char('G'), ui::clDefault);
+    fBoColoresCambiados = true;
+}
+
+void TfrmFormaMaestro::DesactivarColores1Click()
+{
+    DBGFrm->EstablecerColores(true, QLatin1Char('G'), ui::clDefault);
+    fBoColoresCambiados = true;
+}
+
+// --- closing --------------------------------------------------------------------------------
+
+void TfrmFormaMaestro::FormClose()
+{
+    if (fBoColoresCambiados
+        && ui::Dialogs::instance().MessageDlg(QStringLiteral("Desea Guardar La Nueva Configuración de Colores de La Grilla"),
+                                              ui::mtConfirmation, ui::mbYesNo)
+               == ui::mrYes) {
+        rtl::IniFile ini(rtl::PravelPath(QStringLiteral("Version/textos.ini")));
+        ini.WriteString(QStringLiteral("GRILLA"), QStringLiteral("ColorFilaA"), ui::ColorToString(DBGFrm->ColorFilaA));
+        ini.WriteString(QStringLiteral("GRILLA"), QStringLiteral("ColorFilaB"), ui::ColorToString(DBGFrm->ColorFilaB));
+        ini.WriteString(QStringLiteral("GRILLA"), QStringLiteral("ColorFoco"), ui::ColorToString(DBGFrm->ColorFoco));
+    }
+    fBoColoresCambiados = false;
+    if (!fIniciado) return;
+    try {
+        rtl::VariantList args{rtl::Session().gStNomProg};
+        DCOMCnction->AppServer().Call(QStringLiteral("ActualizarSalidas"), args);
+    } catch (const std::exception &) {
+        // the exit stamp is informative only
+    }
+}
+
+void TfrmFormaMaestro::closeEvent(QCloseEvent *event)
+{
+    guarded([this] { FormClose(); })();
+    TFrmCliAncestro::closeEvent(event);
+}
+
+// --- other handlers -------------------------------------------------------------------------
+
+void TfrmFormaMaestro::SpeedButton1Click()
+{
+    if (ScBFrm->isVisible()) {
+        ScBFrm->hide();
+        DBGFrm->setFocus();
+    } else {
+        ScBFrm->show();
+        ScBFrm->raise();
+        ScBFrm->setFocus();
+    }
+    DBGFrm->setFocusPolicy(DBGFrm->focusPolicy() & Qt::TabFocus ? Qt::ClickFocus : Qt::StrongFocus);
+}
+
+void TfrmFormaMaestro::Tabla1Click()
+{
+    ScBFrm->setVisible(!ScBFrm->isVisible());
+    if (ScBFrm->isVisible()) ScBFrm->raise();
+}
+
+void TfrmFormaMaestro::MostrarAyuda()
+{
+    const QString hint = rtl::Application::instance().Hint;
+    PD->setText(hint.isEmpty() ? AvisoFabricante() : hint);
+}
+
+void TfrmFormaMaestro::ObjectMouseEnter(QWidget *control)
+{
+    if (!control->toolTip().isEmpty()) PD->setText(control->toolTip());
+}
+
+void TfrmFormaMaestro::ObjectMouseLeave()
+{
+    PD->setText(AvisoFabricante());
+}
+
+void TfrmFormaMaestro::ApplicationEventsModalBegin()
+{
+    // Only the grids: disabling the window would disable the modal window it owns as well.
+    for (QAbstractItemView *grid : findChildren<QAbstractItemView *>()) grid->setEnabled(false);
+    QCoreApplication::processEvents();
+}
+
+void TfrmFormaMaestro::ApplicationEventsModalEnd()
+{
+    for (QAbstractItemView *grid : findChildren<QAbstractItemView *>()) grid->setEnabled(true);
+    QCoreApplication::processEvents();
+}
+
+void TfrmFormaMaestro::CambiarTamano(int alto, int ancho)
+{
+    setMaximumHeight(alto - 18);
+    setMaximumWidth(ancho - 2);
+}
+
+void TfrmFormaMaestro::CambiarAltura(int alto)
+{
+    setMaximumHeight(alto - 18);
+}
+
+bool TfrmFormaMaestro::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Enter:
+        if (auto *control = qobject_cast<QAbstractButton *>(watched); control && isAncestorOf(control))
+            ObjectMouseEnter(control);
+        break;
+    case QEvent::Leave:
+        if (auto *control = qobject_cast<QAbstractButton *>(watched); control && isAncestorOf(control))
+            ObjectMouseLeave();
+        break;
+    case QEvent::WindowBlocked:
+        if (watched == window()) ApplicationEventsModalBegin();
+        break;
+    case QEvent::WindowUnblocked:
+        if (watched == window()) ApplicationEventsModalEnd();
+        break;
+    case QEvent::KeyPress:
+        if (watched == DBGFrm) return gridKey(*static_cast<QKeyEvent *>(event));
+        return FormKeyPress(watched, *static_cast<QKeyEvent *>(event));
+    default:
+        break;
+    }
+    return TFrmCliAncestro::eventFilter(watched, event);
+}
+
+bool TfrmFormaMaestro::gridKey(QKeyEvent &event)
+{
+    bool swallowed = false;
+    guarded([&] {
+        swallowed = DBGFrmKeyDown(event);
+        if (swallowed || event.text().isEmpty()) return;
+        QString text = event.text();
+        DBGFrmKeyPress(text);
+        if (text == event.text()) return;
+        // The grid sees the changed character instead of the typed one.
+        QKeyEvent changed(event.type(), event.key(), event.modifiers(), text, event.isAutoRepeat(), ushort(event.count()));
+        QCoreApplication::sendEvent(DBGFrm, &changed);
+        swallowed = true;
+    })();
+    return swallowed;
+}
+
+bool TfrmFormaMaestro::FormKeyPress(QObject *watched, QKeyEvent &event)
+{
+    if (event.key() != Qt::Key_Tab && event.key() != Qt::Key_Backtab) return false;
+    auto *control = qobject_cast<QWidget *>(watched);
+    if (!control || control != QApplication::focusWidget() || !isAncestorOf(control)) return false;
+    for (QWidget *w = control; w && w != this; w = w->parentWidget())
+        if (qobject_cast<QAbstractItemView *>(w)) return false;
+    const bool forward = event.key() == Qt::Key_Tab && !(event.modifiers() & Qt::ShiftModifier);
+    focusNextPrevChild(forward);
+    return true;
+}
+
+} // namespace framework
