@@ -1,5 +1,6 @@
 #include "DataFixture.h"
 
+#include "data/SQuery.h"
 #include "db/Field.h"
 #include "rtl/Exception.h"
 
@@ -149,6 +150,45 @@ TEST_F(ClientDataSet, DeleteIsAppliedAtOnce)
     dataSet->Delete();
     EXPECT_EQ(dataSet->ChangeCount(), 0);
     EXPECT_EQ(scalar(*connection, QStringLiteral("SELECT COUNT(*) FROM NM_VELSO WHERE COD_EMPR = 1")).toInt(), rows - 1);
+}
+
+TEST_F(ClientDataSet, OpenErrorsAreTheServersUnchanged)
+{
+    auto connection = connect();
+    const QString sql = QStringLiteral("SELECT NO_EXISTE FROM NM_VELSO");
+    QString direct;
+    try {
+        connection->AppServer().Open(QStringLiteral("DtsPNmVelso"), sql, {});
+    } catch (const rtl::Exception &e) {
+        direct = e.message();
+    }
+    ASSERT_FALSE(direct.isEmpty());
+    data::SClientDataSet dataSet;
+    dataSet.setRemoteServer(connection.get());
+    dataSet.setProviderName(QStringLiteral("DtsPNmVelso"));
+    dataSet.setCommandText(sql);
+    try {
+        dataSet.Open();
+        FAIL() << "the statement cannot run";
+    } catch (const rtl::Exception &e) {
+        EXPECT_EQ(e.message(), direct);
+    }
+}
+
+// The direct query has no database of its own here: it goes through the temporal provider.
+TEST_F(ClientDataSet, QueryWritesThroughTheTemporalProvider)
+{
+    auto connection = connect();
+    data::SQuery query;
+    query.setRemoteServer(connection.get());
+    query.setSQL({QStringLiteral("SELECT * FROM NM_VELSO"), QStringLiteral("WHERE COD_EMPR = 1 ORDER BY COD_EMPL")});
+    query.Open();
+    const QString employee = query.FieldByName(QStringLiteral("COD_EMPL"))->AsString();
+    query.Edit();
+    query.FieldByName(QStringLiteral("EST_DDJJ"))->setAsString(QStringLiteral("C"));
+    query.Post();
+    EXPECT_EQ(query.ChangeCount(), 0);
+    EXPECT_EQ(stateOnServer(*connection, employee), QStringLiteral("C"));
 }
 
 // The server going away leaves the change with the client, under the dataset's name.
