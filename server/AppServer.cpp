@@ -15,6 +15,8 @@
 
 namespace server {
 
+static QByteArray encoded(const QCborMap &map) { return QCborValue(map).toCbor(); }
+
 const Session &Call::requireSession() const
 {
     if (!session)
@@ -53,14 +55,14 @@ bool AppServer::isThisServer(const QString &address) const
     return host == self.host().toLower() || local.contains(host) || host == QHostInfo::localHostName().toLower();
 }
 
-QCborMap AppServer::dispatch(Call &call, const QCborMap &request, QString &what)
+QByteArray AppServer::dispatch(Call &call, const QCborMap &request, QString &what)
 {
     const QString op = request.value(QStringLiteral("op")).toString();
     const QString method = request.value(QStringLiteral("method")).toString();
     what = op == QLatin1String("method") ? method : op + QLatin1Char(':') + request.value(QStringLiteral("provider")).toString();
     if (op == QLatin1String("connect")) { // what a connection checks before any login
         what = op;
-        return {{QStringLiteral("server"), QStringLiteral("pravel-appserver")}, {QStringLiteral("version"), serverVersion()}};
+        return encoded({{QStringLiteral("server"), QStringLiteral("pravel-appserver")}, {QStringLiteral("version"), serverVersion()}});
     }
     if (!(op == QLatin1String("method") && isLoginMethod(method))) {
         call.session = findSession(call.db, request.value(QStringLiteral("session")).toString(), m_settings.sessionHours);
@@ -73,9 +75,8 @@ QCborMap AppServer::dispatch(Call &call, const QCborMap &request, QString &what)
             QCborMap relayed = request;
             relayed[QStringLiteral("relayed")] = true;
             rpc::Client upstream(call.session->appServer);
-            const QCborValue answer = QCborValue::fromCbor(upstream.post(QCborValue(relayed).toCbor()));
             what += QStringLiteral(" (relayed)");
-            return answer.toMap();
+            return upstream.post(encoded(relayed));
         }
     }
     if (op == QLatin1String("method")) {
@@ -87,7 +88,7 @@ QCborMap AppServer::dispatch(Call &call, const QCborMap &request, QString &what)
         QCborMap answer{{QStringLiteral("result"), rpc::toCbor(result)}, {QStringLiteral("args"), rpc::toCbor(args)}};
         if (!call.issuedToken.isEmpty())
             answer[QStringLiteral("session")] = call.issuedToken;
-        return answer;
+        return encoded(answer);
     }
     const QString provider = request.value(QStringLiteral("provider")).toString();
     const QString sql = request.value(QStringLiteral("sql")).toString();
@@ -102,7 +103,7 @@ QCborMap AppServer::dispatch(Call &call, const QCborMap &request, QString &what)
         for (const QCborValue &c : request.value(QStringLiteral("delta")).toArray())
             changes.append(rpc::changeFromCbor(c));
         const QCborValue maxErrors = request.value(QStringLiteral("maxErrors"));
-        return applyProvider(call, provider, sql, changes, maxErrors.isInteger() ? int(maxErrors.toInteger()) : -1);
+        return encoded(applyProvider(call, provider, sql, changes, maxErrors.isInteger() ? int(maxErrors.toInteger()) : -1));
     }
     throw rtl::Exception(QStringLiteral("Operación desconocida: %1").arg(op));
 }
@@ -112,7 +113,7 @@ QByteArray AppServer::handle(const QByteArray &body, const QString &peer)
     QElapsedTimer timer;
     timer.start();
     QString what = QStringLiteral("?"), user, outcome = QStringLiteral("ok");
-    QCborMap answer;
+    QByteArray answer;
     try {
         QCborParserError error;
         const QCborValue request = QCborValue::fromCbor(body, &error);
@@ -130,13 +131,13 @@ QByteArray AppServer::handle(const QByteArray &body, const QString &peer)
     } catch (const std::exception &e) {
         const auto *ours = dynamic_cast<const rtl::Exception *>(&e);
         const QString message = ours ? ours->message() : QString::fromUtf8(e.what());
-        answer = {{QStringLiteral("error"), message}};
+        answer = encoded({{QStringLiteral("error"), message}});
         outcome = QStringLiteral("error: ") + QString(message).replace(u'\n', u' ').replace(u'\r', u' ');
     }
     fprintf(stderr, "%s %s call=%s user=%s ms=%lld %s\n",
             qPrintable(QDateTime::currentDateTime().toString(Qt::ISODateWithMs)), qPrintable(peer), qPrintable(what),
             qPrintable(user.isEmpty() ? QStringLiteral("-") : user), qint64(timer.elapsed()), qPrintable(outcome));
-    return QCborValue(answer).toCbor();
+    return answer;
 }
 
 } // namespace server

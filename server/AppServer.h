@@ -24,7 +24,7 @@ public:
     QByteArray handle(const QByteArray &body, const QString &peer);
 
 private:
-    QCborMap dispatch(struct Call &call, const QCborMap &request, QString &what);
+    QByteArray dispatch(struct Call &call, const QCborMap &request, QString &what);
     bool isThisServer(const QString &address) const;
 
     Settings m_settings;

@@ -266,33 +266,41 @@ BoundSql bindParams(const Call &call, const QString &sql, const QList<rpc::Param
     return bound;
 }
 
-QCborMap openProvider(Call &call, const QString &providerName, const QString &sql, const QList<rpc::Param> &params)
+QByteArray openProvider(Call &call, const QString &providerName, const QString &sql, const QList<rpc::Param> &params)
 {
     const Session &session = call.requireSession();
     if (!findProvider(providerName))
         throw EDatabaseError(QStringLiteral("El proveedor %1 no existe en el servidor").arg(providerName));
     const BoundSql bound = bindParams(call, sql, params);
     const ResultSet result = call.db.clientQuery(bound.sql, bound.values, Restriction{true, {}});
-    QCborArray fields;
+    QByteArray answer;
+    QCborStreamWriter writer(&answer);
+    writer.startMap(2);
+    writer.append(QLatin1String("fields"));
+    writer.startArray(quint64(result.columns.size()));
     QList<int> sealed; // mailbox passwords: opened for their owner only
     for (int i = 0; i < result.columns.size(); ++i) {
         const ResultColumn &c = result.columns[i];
-        fields.append(toCbor(fieldOf(c)));
+        QCborValue(toCbor(fieldOf(c))).toCbor(writer);
         if (c.table == QLatin1String("GN_USUAR") && c.column == QLatin1String("PAS_MBOX"))
             sealed.append(i);
     }
-    QCborArray rows;
+    writer.endArray();
+    writer.append(QLatin1String("rows"));
+    writer.startArray(quint64(result.rows.size()));
     for (const rtl::VariantList &row : result.rows) {
-        QCborArray values;
+        writer.startArray(quint64(row.size()));
         for (int i = 0; i < row.size(); ++i) {
             if (sealed.contains(i) && !row[i].isNull())
-                values.append(call.secrets.open(session.user, row[i].toString()));
+                writer.append(call.secrets.open(session.user, row[i].toString()));
             else
-                values.append(rpc::toCbor(row[i]));
+                rpc::writeCbor(writer, row[i]);
         }
-        rows.append(values);
+        writer.endArray();
     }
-    return {{QStringLiteral("fields"), fields}, {QStringLiteral("rows"), rows}};
+    writer.endArray();
+    writer.endMap();
+    return answer;
 }
 
 QCborMap applyProvider(Call &call, const QString &providerName, const QString &sql, const QList<rpc::Change> &changes,

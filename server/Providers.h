@@ -15,7 +15,8 @@ struct ProviderDef {
 
 std::optional<ProviderDef> findProvider(const QString &name);
 
-QCborMap openProvider(Call &call, const QString &provider, const QString &sql, const QList<rpc::Param> &params);
+// Answers the encoded answer map: the rows are written straight into it.
+QByteArray openProvider(Call &call, const QString &provider, const QString &sql, const QList<rpc::Param> &params);
 QCborMap applyProvider(Call &call, const QString &provider, const QString &sql, const QList<rpc::Change> &changes,
                        int maxErrors);
 

@@ -93,20 +93,28 @@ QByteArray Client::post(const QByteArray &body, long *status)
     return answer;
 }
 
-QCborMap Client::call(QCborMap request)
+QByteArray Client::exchange(QCborMap request, long &status)
 {
     request[QStringLiteral("server")] =
         QCborMap{{QStringLiteral("progId"), m_progId}, {QStringLiteral("classId"), m_classId}};
     if (!m_session.isEmpty())
         request[QStringLiteral("session")] = m_session;
+    return post(QCborValue(request).toCbor(), &status);
+}
+
+rtl::Exception Client::invalidAnswer(long status) const
+{
+    return rtl::Exception(QStringLiteral("Respuesta no válida del servidor de aplicaciones %1 (HTTP %2)").arg(m_url).arg(status));
+}
+
+QCborMap Client::call(QCborMap request)
+{
     long status = 0;
-    const QByteArray body = post(QCborValue(request).toCbor(), &status);
+    const QByteArray body = exchange(std::move(request), status);
     QCborParserError parseError;
     const QCborValue answer = QCborValue::fromCbor(body, &parseError);
     if (parseError.error != QCborError::NoError || !answer.isMap())
-        throw rtl::Exception(QStringLiteral("Respuesta no válida del servidor de aplicaciones %1 (HTTP %2)")
-                                 .arg(m_url)
-                                 .arg(status));
+        throw invalidAnswer(status);
     const QCborMap map = answer.toMap();
     if (map.contains(QStringLiteral("error")))
         throw rtl::Exception(map.value(QStringLiteral("error")).toString());
@@ -126,22 +134,50 @@ rtl::Variant Client::callMethod(const QString &method, rtl::VariantList &args)
     return fromCbor(answer.value(QStringLiteral("result")));
 }
 
+// Read as a stream: an open may bring many thousands of rows.
 OpenResult Client::open(const QString &provider, const QString &sql, const QList<Param> &params)
 {
     QCborArray wireParams;
     for (const Param &p : params)
         wireParams.append(toCbor(p));
-    const QCborMap answer = call({{QStringLiteral("op"), QStringLiteral("open")},
-                                  {QStringLiteral("provider"), provider},
-                                  {QStringLiteral("sql"), sql},
-                                  {QStringLiteral("params"), wireParams}});
+    long status = 0;
+    const QByteArray body = exchange({{QStringLiteral("op"), QStringLiteral("open")},
+                                      {QStringLiteral("provider"), provider},
+                                      {QStringLiteral("sql"), sql},
+                                      {QStringLiteral("params"), wireParams}},
+                                     status);
+    QCborStreamReader reader(body);
+    if (!reader.isMap() || !reader.enterContainer())
+        throw invalidAnswer(status);
     OpenResult result;
-    for (const QCborValue &field : answer.value(QStringLiteral("fields")).toArray())
-        result.fields.append(fieldDefFromCbor(field));
-    const QCborArray rows = answer.value(QStringLiteral("rows")).toArray();
-    result.rows.reserve(rows.size());
-    for (const QCborValue &row : rows)
-        result.rows.append(listFromCbor(row));
+    while (reader.hasNext() && reader.lastError() == QCborError::NoError) {
+        const QString key = readCborText(reader);
+        if (key == QLatin1String("error"))
+            throw rtl::Exception(readCborText(reader));
+        if (key == QLatin1String("fields")) {
+            for (const QCborValue &field : QCborValue::fromCbor(reader).toArray())
+                result.fields.append(fieldDefFromCbor(field));
+        } else if (key == QLatin1String("rows") && reader.isArray()) {
+            if (reader.isLengthKnown())
+                result.rows.reserve(qsizetype(reader.length()));
+            reader.enterContainer();
+            while (reader.hasNext()) {
+                rtl::VariantList row;
+                if (!reader.isArray() || !reader.enterContainer())
+                    throw invalidAnswer(status);
+                row.reserve(result.fields.size());
+                while (reader.hasNext())
+                    row.append(readCbor(reader));
+                reader.leaveContainer();
+                result.rows.append(std::move(row));
+            }
+            reader.leaveContainer();
+        } else {
+            QCborValue::fromCbor(reader); // a key this client does not know
+        }
+    }
+    if (reader.lastError() != QCborError::NoError)
+        throw invalidAnswer(status);
     return result;
 }
 

@@ -2,6 +2,7 @@
 // The client end of the application server protocol: one HTTP connection (kept alive) to one
 // server, synchronous calls that never re-enter the event loop.
 #include "Wire.h"
+#include "rtl/Exception.h"
 
 #include <QCborMap>
 #include <QString>
@@ -48,6 +49,9 @@ public:
     QByteArray post(const QByteArray &body, long *status = nullptr);
 
 private:
+    QByteArray exchange(QCborMap request, long &status);
+    rtl::Exception invalidAnswer(long status) const;
+
     struct Curl;
     std::unique_ptr<Curl> m_curl;
     QString m_url;

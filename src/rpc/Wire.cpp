@@ -61,6 +61,97 @@ rtl::VariantList listFromCbor(const QCborValue &value)
     return list;
 }
 
+void writeCbor(QCborStreamWriter &writer, const Variant &value)
+{
+    switch (value.type()) {
+    case VarType::Empty: writer.append(QCborSimpleType::Undefined); break;
+    case VarType::Null: writer.append(nullptr); break;
+    case VarType::Bool: writer.append(value.toBool()); break;
+    case VarType::Int: writer.append(value.toInt()); break;
+    case VarType::Double: writer.append(value.toDouble()); break;
+    case VarType::String: writer.append(value.toString()); break;
+    case VarType::DateTime:
+        writer.append(QCborTag(DateTimeTag));
+        writer.append(value.toDateTime().days());
+        break;
+    case VarType::Bytes: writer.append(value.toBytes()); break;
+    case VarType::Array:
+        writer.startArray(quint64(value.toArray().size()));
+        for (const Variant &item : value.toArray())
+            writeCbor(writer, item);
+        writer.endArray();
+        break;
+    }
+}
+
+[[noreturn]] static void unsupported()
+{
+    throw rtl::Exception(QStringLiteral("Valor no admitido en la comunicación con el servidor"));
+}
+
+QString readCborText(QCborStreamReader &reader)
+{
+    if (!reader.isString())
+        unsupported();
+    QString text;
+    auto chunk = reader.readString();
+    for (; chunk.status == QCborStreamReader::Ok; chunk = reader.readString())
+        text += chunk.data;
+    if (chunk.status == QCborStreamReader::Error)
+        unsupported();
+    return text;
+}
+
+Variant readCbor(QCborStreamReader &reader)
+{
+    Variant value;
+    switch (reader.type()) {
+    case QCborStreamReader::UnsignedInteger:
+    case QCborStreamReader::NegativeInteger: value = reader.toInteger(); break;
+    case QCborStreamReader::Double: value = reader.toDouble(); break;
+    case QCborStreamReader::Float: value = double(reader.toFloat()); break;
+    case QCborStreamReader::SimpleType:
+        switch (reader.toSimpleType()) {
+        case QCborSimpleType::False: value = false; break;
+        case QCborSimpleType::True: value = true; break;
+        case QCborSimpleType::Null: value = Variant::null(); break;
+        case QCborSimpleType::Undefined: break;
+        default: unsupported();
+        }
+        break;
+    case QCborStreamReader::String: return readCborText(reader);
+    case QCborStreamReader::ByteArray: {
+        QByteArray bytes;
+        auto chunk = reader.readByteArray();
+        for (; chunk.status == QCborStreamReader::Ok; chunk = reader.readByteArray())
+            bytes += chunk.data;
+        if (chunk.status == QCborStreamReader::Error)
+            unsupported();
+        return bytes;
+    }
+    case QCborStreamReader::Array: {
+        rtl::VariantList items;
+        if (!reader.enterContainer())
+            unsupported();
+        while (reader.hasNext())
+            items.append(readCbor(reader));
+        reader.leaveContainer();
+        return Variant(items);
+    }
+    case QCborStreamReader::Tag: {
+        const QCborTag tag = reader.toTag();
+        reader.next();
+        if (tag != QCborTag(DateTimeTag) || !reader.isDouble())
+            unsupported();
+        value = rtl::DateTime(reader.toDouble());
+        break;
+    }
+    default: unsupported();
+    }
+    reader.next();
+    return value;
+}
+
 static const char *const fieldTypeNames[] = {"string", "memo", "smallint", "integer", "largeint",
                                              "float", "datetime", "blob", "boolean"};
 

@@ -5,6 +5,8 @@
 
 #include <QCborArray>
 #include <QCborMap>
+#include <QCborStreamReader>
+#include <QCborStreamWriter>
 #include <QCborValue>
 #include <QList>
 #include <QString>
@@ -18,6 +20,11 @@ QCborValue toCbor(const rtl::Variant &value);
 rtl::Variant fromCbor(const QCborValue &value);
 QCborArray toCbor(const rtl::VariantList &values);
 rtl::VariantList listFromCbor(const QCborValue &value);
+
+// The same mapping, streamed: for the rows of an open, which are too many for a value tree.
+void writeCbor(QCborStreamWriter &writer, const rtl::Variant &value);
+rtl::Variant readCbor(QCborStreamReader &reader);
+QString readCborText(QCborStreamReader &reader);
 
 enum class FieldType { String, Memo, SmallInt, Integer, LargeInt, Float, DateTime, Blob, Boolean };
 QString fieldTypeName(FieldType type);
