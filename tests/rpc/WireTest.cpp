@@ -24,6 +24,19 @@ TEST_P(VariantRoundTrip, KeepsKindAndValue)
     EXPECT_TRUE(back == value) << GetParam().name;
 }
 
+TEST_P(VariantRoundTrip, StreamedFormIsTheSame)
+{
+    const Variant &value = GetParam().value;
+    QByteArray streamed;
+    QCborStreamWriter writer(&streamed);
+    rpc::writeCbor(writer, value);
+    EXPECT_EQ(streamed, rpc::toCbor(value).toCbor());
+    QCborStreamReader reader(streamed);
+    const Variant back = rpc::readCbor(reader);
+    EXPECT_EQ(back.type(), value.type());
+    EXPECT_TRUE(back == value) << GetParam().name;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Kinds, VariantRoundTrip,
     testing::Values(RoundTrip{"empty", Variant()}, RoundTrip{"null", Variant::null()}, RoundTrip{"true", Variant(true)},
