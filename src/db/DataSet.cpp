@@ -591,9 +591,22 @@ void DataSet::bindFields()
         }
         field->m_column = m_fieldDefs.IndexOf(field->FieldName());
         if (field->m_column < 0) DatabaseError(QStringLiteral("Field '%1' not found").arg(field->FieldName()));
-        if (field->m_dataType == ftUnknown) field->setDataType(m_fieldDefs[field->m_column].DataType);
+        FieldDef &def = m_fieldDefs[field->m_column];
+        if (field->m_dataType == ftUnknown) field->setDataType(def.DataType);
+        if (StorageType(field->m_dataType) != StorageType(def.DataType)) retype(def, field->m_dataType);
     }
     m_computedCount = computed;
+}
+
+// A persistent field of another type than the column gives its type to the column's values.
+void DataSet::retype(FieldDef &def, FieldType type)
+{
+    const int column = m_fieldDefs.IndexOf(def.Name);
+    def.DataType = type;
+    for (Row &row : m_rows) {
+        rtl::Variant &value = row.values[size_t(column)];
+        value = ConvertValue(type, 0, value, def.Name);
+    }
 }
 
 void DataSet::unbindFields()

@@ -202,6 +202,7 @@ private:
 
     // Fields
     void bindFields();
+    void retype(FieldDef &def, FieldType type);
     void unbindFields();
     void addField(Field *field);
     void removeField(Field *field);

@@ -195,6 +195,20 @@ TEST_F(DataSetTest, ValuesConvertToTheFieldType)
     EXPECT_TRUE(cds.FieldByName("IMP")->IsNull());
 }
 
+TEST_F(DataSetTest, PersistentFieldsGiveTheirTypeToTheColumn)
+{
+    cds.CreateField(QStringLiteral("COD"), ftFloat);
+    cds.CreateField(QStringLiteral("NOM"), ftString, 20);
+    cds.Open();
+    EXPECT_EQ(cds.FieldCount(), 2);
+    EXPECT_EQ(cds.FieldByName("COD")->Value().type(), rtl::VarType::Double);
+    EXPECT_EQ(cds.FieldDefs()[0].DataType, ftFloat);
+    cds.Close();
+    cds.CreateField(QStringLiteral("NADA"), ftString, 5);
+    EXPECT_THROW(cds.Open(), rtl::EDatabaseError);
+    EXPECT_FALSE(cds.Active());
+}
+
 TEST_F(DataSetTest, ValidationSeesTheProposedValueAndMayRefuseIt)
 {
     cds.Open();
