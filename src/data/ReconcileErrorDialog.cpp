@@ -104,6 +104,7 @@ ReconcileErrorDialog::ReconcileErrorDialog(const QString &dataSetName, db::Recon
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     fillGrid();
+    m_grid->resizeColumnsToContents();
     resize(560, 420);
 }
 

@@ -41,7 +41,9 @@ public:
     void setPublicKeyToken(const QString &token) { m_publicKeyToken = token; }
 
     bool Connected() const { return bool(m_appServer); }
-    // Connecting raises, on failure, an error that names the computer and the server tried.
+    // Connecting checks that an application server answers at ComputerName; on failure it raises
+    // an error that names the computer and the server tried. Disconnecting forgets the session
+    // of the login, as releasing the remote data module does: a new connection logs in again.
     void setConnected(bool connected);
     void Open() { setConnected(true); }
     void Close() { setConnected(false); }
