@@ -98,7 +98,6 @@ void TKDatasetLog::beforeDelete(db::DataSet &dataSet)
     if (!m_enabled)
         return;
     prepare(false);
-    m_empleado = 0;
     QString text;
     for (const db::Field *field : dataSet.Fields())
         if (field->FieldKind() == db::fkData)
@@ -131,7 +130,6 @@ void TKDatasetLog::beforePost(db::DataSet &dataSet)
         if (before != now || reported(field->FieldName()))
             text += field->DisplayLabel() + QStringLiteral(": Anterior = ") + before + QStringLiteral(", Actual = ") + now + CRLF;
     }
-    m_empleado = 0;
     takeEmployee();
     writeRow(QStringLiteral("E"), text);
 }
@@ -203,6 +201,7 @@ bool TKDatasetLog::reported(const QString &fieldName) const
 
 void TKDatasetLog::takeEmployee()
 {
+    m_empleado = 0;
     if (const db::Field *employee = m_dataSet->FindField(QStringLiteral("COD_EMPL")); employee && !employee->IsNull())
         m_empleado = employee->AsFloat();
 }
