@@ -2,9 +2,10 @@
 
 #include "KPField.h"
 
+#include "controls/KNavegador.h"
 #include "controls/KsCmbCodigo.h"
+#include "controls/PravelDBgrid.h"
 #include "data/SClientDataSet.h"
-#include "db/DataSetModel.h"
 #include "db/DataSource.h"
 #include "db/Field.h"
 #include "qbe/KSDBQbe.h"
@@ -17,14 +18,11 @@
 
 #include <QEvent>
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QTableView>
-#include <QToolButton>
 
 namespace lookup {
 
@@ -140,41 +138,17 @@ TCaptura::TCaptura(QWidget *owner) : QDialog(owner)
     SpeedButton1->setGeometry(602, 20, 22, 22);
     SpeedButton1->OnClick = [this] { SpeedButton1Click(); };
 
-    DBGrid1 = new QTableView(this);
+    DBGrid1 = new controls::TPravelDBgrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setGeometry(8, 50, 705, 300);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setAlternatingRowColors(true);
-    QPalette palette = DBGrid1->palette();
-    palette.setColor(QPalette::Base, Qt::white);
-    palette.setColor(QPalette::AlternateBase, palette.color(QPalette::ToolTipBase));
-    DBGrid1->setPalette(palette);
-    m_model = new db::DataSetModel(Datos1, this);
-    DBGrid1->setModel(m_model);
+    DBGrid1->setDataSource(Datos1);
     connect(DBGrid1, &QTableView::doubleClicked, this, [this] { guarded([this] { DBGrid1DblClick(); }); });
 
-    KNavegador1 = new QWidget(this);
+    KNavegador1 = new controls::TKNavegador(this);
     KNavegador1->setObjectName(QStringLiteral("KNavegador1"));
+    KNavegador1->setVisibleButtons({controls::nbFirst, controls::nbPrior, controls::nbNext, controls::nbLast});
+    KNavegador1->setDataSource(Datos1);
     KNavegador1->setGeometry(8, 356, 120, 26);
-    auto *navigation = new QHBoxLayout(KNavegador1);
-    navigation->setContentsMargins(0, 0, 0, 0);
-    const struct {
-        const char *text;
-        void (db::DataSet::*move)();
-    } moves[] = {{"|<", &db::DataSet::First}, {"<", &db::DataSet::Prior}, {">", &db::DataSet::Next},
-                 {">|", &db::DataSet::Last}};
-    for (const auto &move : moves) {
-        auto *b = new QToolButton(KNavegador1);
-        b->setText(QLatin1String(move.text));
-        navigation->addWidget(b);
-        auto step = move.move;
-        connect(b, &QToolButton::clicked, this, [this, step] {
-            if (CdsTmp->Active())
-                guarded([&] { (CdsTmp->*step)(); });
-        });
-    }
 
     KSDBQbe1 = new qbe::TKSDBQbe(this);
     KSDBQbe1->setObjectName(QStringLiteral("KSDBQbe1"));

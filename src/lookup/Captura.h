@@ -8,17 +8,17 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableView;
 
 namespace controls {
+class TKNavegador;
 class TKsCmbCodigo;
+class TPravelDBgrid;
 }
 namespace data {
 class SClientDataSet;
 }
 namespace db {
 class DataSet;
-class DataSetModel;
 class DataSource;
 }
 namespace qbe {
@@ -48,8 +48,8 @@ public:
     QLineEdit *edtBusqueda = nullptr;
     QLineEdit *edtValor = nullptr;
     ui::SpeedButton *SpeedButton1 = nullptr;
-    QTableView *DBGrid1 = nullptr;
-    QWidget *KNavegador1 = nullptr;
+    controls::TPravelDBgrid *DBGrid1 = nullptr;
+    controls::TKNavegador *KNavegador1 = nullptr;
     QPushButton *BitBtnAceptar = nullptr;
     QPushButton *BitBtn2 = nullptr;
     QPushButton *BitBtn3 = nullptr;
@@ -76,9 +76,6 @@ protected:
 
 private:
     void FormShow();
-    void aceptarLinea(int line, TKPField *lupa);
-
-    db::DataSetModel *m_model = nullptr;
 };
 
 // Creates the module's selection window (the load call's factory); it is the window

@@ -6,12 +6,11 @@
 #include "QbeError.h"
 
 #include "controls/KsCmbCodigo.h"
-#include "controls/PravelDate.h"
+#include "controls/KsFecha.h"
 #include "rtl/Application.h"
 #include "rtl/Format.h"
 #include "rtl/SessionGlobals.h"
 #include "ui/Dialogs.h"
-#include "ui/SpeedButton.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -195,7 +194,7 @@ void TKQBE::buildGeneralPage()
     connect(SpdBttnNueva, &QPushButton::clicked, this, &TKQBE::NuevaConsulta);
     connect(SpdBttnBorraConsulta, &QPushButton::clicked, this, &TKQBE::BorrarConsultaActual);
 
-    KsFchQBE = new ui::SpeedButton(page);
+    KsFchQBE = new controls::TKsFecha(page);
     KsFchQBE->setObjectName(QStringLiteral("KsFchQBE"));
     KsFchQBE->setToolTip(QStringLiteral("Fecha"));
     KsFchQBE->hide();
@@ -621,11 +620,10 @@ void TKQBE::KsFchQBEClick()
     const int row = StringGrid1->currentRow();
     if (row < 0)
         return;
-    controls::TPravelDate picker(this);
-    const QString picked = picker.GetDate(QString());
-    if (picked == QLatin1String("Unknown"))
+    // The date button leaves the date in the short date format, or "Unknown".
+    if (KsFchQBE->Fecha == QLatin1String("Unknown"))
         return;
-    const QString date = rtl::FormatDateTime(FStFormatoFecha, rtl::StrToDate(picked));
+    const QString date = rtl::FormatDateTime(FStFormatoFecha, rtl::StrToDate(KsFchQBE->Fecha));
     QString example = editedCell(StringGrid1, row, ColExpresion);
     if (example.compare(FStFormatoSesion, Qt::CaseInsensitive) == 0)
         example.clear();

@@ -22,9 +22,7 @@ class QTabWidget;
 
 namespace controls {
 class TKsCmbCodigo;
-}
-namespace ui {
-class SpeedButton;
+class TKsFecha;
 }
 
 namespace qbe {
@@ -92,7 +90,7 @@ public:
     QPushButton *SpdBttnSiguiente = nullptr;
     QPushButton *SpdBttnNueva = nullptr;
     QPushButton *SpdBttnBorraConsulta = nullptr;
-    ui::SpeedButton *KsFchQBE = nullptr;
+    controls::TKsFecha *KsFchQBE = nullptr;
     QMenu *PppMnExpresiones = nullptr;
     QMenu *MnFormatoFecha = nullptr;
     QGroupBox *GrpBxFiltro = nullptr;

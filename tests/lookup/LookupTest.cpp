@@ -9,6 +9,7 @@
 #include "uisupport/ScriptedDialogs.h"
 
 #include "controls/KsCmbCodigo.h"
+#include "controls/PravelDBgrid.h"
 #include "db/ClientDataSet.h"
 #include "db/Field.h"
 #include "rtl/Application.h"

@@ -6,7 +6,15 @@
 #include "QbeServer.h"
 #include "QtPrinters.h"
 
+#include "qbe/KQBE.h"
+#include "uisupport/ScriptedDialogs.h"
+
 #include "db/Field.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
 #include "rtl/Exception.h"
 #include "ui/Tag.h"
 
@@ -127,6 +135,44 @@ TEST_F(EngineServer, KqueryJoinFiltersByContractAndPerson)
         engine->KqueryJoin(QString());
         EXPECT_EQ(dataset->RecordCount(), c.count) << dataset->CommandText().toStdString();
     }
+}
+
+TEST_F(EngineServer, ClickRunsTheDialogAndKeepsItsExamples)
+{
+    QTemporaryDir root;
+    qputenv("PRAVEL_ROOT", root.path().toUtf8());
+    bind("SELECT * FROM NM_VELSO", "1");
+    dataset->Open();
+    engine->PermiteFiltro = true;
+    int setups = 0;
+    engine->OnSetupParametros = [&] { ++setups; };
+    uisupport::dialogs().onModal([](QDialog &shown) {
+        auto &d = static_cast<TKQBE &>(shown);
+        for (int row = 0; row < d.StringGrid1->rowCount(); ++row)
+            if (d.StringGrid1->item(row, 3)->text() == "NRO_CONT")
+                d.StringGrid1->item(row, 1)->setText("%002");
+        d.SpdBttnAceptar->click();
+    });
+    engine->Click();
+    EXPECT_EQ(dataset->CommandText(),
+              "SELECT * FROM NM_VELSO WHERE COD_EMPR = 1 and (UPPER(NM_VELSO.NRO_CONT) like UPPER('%002'))");
+    EXPECT_EQ(dataset->RecordCount(), 1);
+    EXPECT_EQ(setups, 1);
+
+    // The example is offered again; a contract state sends the query through the contracts.
+    uisupport::dialogs().onModal([](QDialog &shown) {
+        auto &d = static_cast<TKQBE &>(shown);
+        bool kept = false;
+        for (int row = 0; row < d.StringGrid1->rowCount(); ++row)
+            kept = kept || d.StringGrid1->item(row, 1)->text() == "%002";
+        EXPECT_TRUE(kept);
+        d.CBIndActiI->setChecked(true);
+        d.SpdBttnAceptar->click();
+    });
+    engine->Click();
+    EXPECT_EQ(engine->FFiltros.estados, "I");
+    EXPECT_TRUE(dataset->CommandText().contains("NM_CONTR.IND_ACTI in ('I')"));
+    EXPECT_EQ(dataset->RecordCount(), 0);
 }
 
 TEST_F(EngineServer, DatabaseErrorNamesTheCriteria)
