@@ -152,7 +152,11 @@ rtl::Variant ConvertValue(FieldType type, int size, const rtl::Variant &value, c
     case rtl::VarType::Int: {
         qint64 number = 0;
         if (value.type() == rtl::VarType::String) number = parseTyped(type, value.toString()).toInt();
-        else if (value.type() == rtl::VarType::Double) number = qint64(std::nearbyint(value.toDouble()));
+        else if (value.type() == rtl::VarType::Double) {
+            const double real = std::nearbyint(value.toDouble());
+            if (!(std::fabs(real) < 9.2e18)) invalid(rtl::FloatToStr(value.toDouble()), typeWord(type));
+            number = qint64(real);
+        }
         else number = converted([&] { return value.toInt(); });
         checkRange(type, number, fieldName);
         return number;
