@@ -54,6 +54,39 @@ TEST_F(Security, NothingWithoutAValidSession)
     EXPECT_FALSE(QCborValue::fromCbor(anonymous->post("not cbor")).toMap().value(QStringLiteral("error")).toString().isEmpty());
 }
 
+TEST_F(Security, MalformedRequestsAnswerErrorsAndTheServerGoesOn)
+{
+    auto admin = server->login();
+    QCborArray deep;
+    for (int i = 0; i < 200; ++i)
+        deep = QCborArray{deep};
+    const QString token = admin.session;
+    const QCborMap requests[] = {
+        {{QStringLiteral("op"), QStringLiteral("open")}, {QStringLiteral("provider"), 7}, {QStringLiteral("session"), token}},
+        {{QStringLiteral("op"), QStringLiteral("open")}, {QStringLiteral("provider"), QStringLiteral("DtsPTemporal")},
+         {QStringLiteral("sql"), QStringLiteral("SELECT 1")}, {QStringLiteral("params"), QCborArray{QCborMap{{QStringLiteral("type"), QStringLiteral("money")}}}},
+         {QStringLiteral("session"), token}},
+        {{QStringLiteral("op"), QStringLiteral("apply")}, {QStringLiteral("provider"), QStringLiteral("DtsPNmVelso")},
+         {QStringLiteral("delta"), QCborArray{QCborMap{{QStringLiteral("kind"), QStringLiteral("merge")}}}}, {QStringLiteral("session"), token}},
+        {{QStringLiteral("op"), QStringLiteral("apply")}, {QStringLiteral("provider"), QStringLiteral("DtsPNmVelso")},
+         {QStringLiteral("delta"), QCborArray{QCborMap{{QStringLiteral("kind"), QStringLiteral("delete")},
+                                                       {QStringLiteral("original"), QCborMap{{QStringLiteral("names"), QCborArray{QStringLiteral("COD_EMPR")}}}}}}},
+         {QStringLiteral("session"), token}},
+        {{QStringLiteral("op"), QStringLiteral("method")}, {QStringLiteral("method"), QStringLiteral("ProgramLogin")},
+         {QStringLiteral("args"), QCborArray{QCborArray{1, 2}}}},
+        {{QStringLiteral("op"), QStringLiteral("method")}, {QStringLiteral("method"), QStringLiteral("EjecutarSQL")},
+         {QStringLiteral("args"), QStringLiteral("not an array")}, {QStringLiteral("session"), token}},
+        {{QStringLiteral("op"), QStringLiteral("method")}, {QStringLiteral("method"), QStringLiteral("Generic")},
+         {QStringLiteral("args"), QCborArray{deep}}, {QStringLiteral("session"), token}},
+        {{QStringLiteral("op"), QStringLiteral("method")}, {QStringLiteral("method"), QStringLiteral("AsignaEmpresa")},
+         {QStringLiteral("args"), QCborArray{QCborValue(QCborTag(99), 1)}}, {QStringLiteral("session"), token}},
+    };
+    for (const QCborMap &request : requests)
+        EXPECT_FALSE(raw(*admin.client, request).isEmpty()) << QCborValue(request).toDiagnosticNotation().toStdString();
+    rtl::VariantList none;
+    EXPECT_EQ(call(*admin.client, "BuscarFechaServidor", none).type(), rtl::VarType::DateTime);
+}
+
 TEST_F(Security, OpenRunsOneReadOnlyStatement)
 {
     auto admin = server->login();
