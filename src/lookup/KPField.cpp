@@ -141,8 +141,13 @@ void TKPField::Conectar_Eventos()
                 continue;
             }
             db::Field *field = destinationField(*lupa);
-            lupa->FOnValidate = field->OnValidate;
-            lupa->FOnChange = field->OnChange;
+            // Connected before: the field's own handlers are already kept, and keeping the
+            // validation handler itself would make it call itself.
+            const auto installed = field->OnValidate.target<void (*)(db::Field &)>();
+            if (!installed || *installed != &ValidarValor) {
+                lupa->FOnValidate = field->OnValidate;
+                lupa->FOnChange = field->OnChange;
+            }
             ui::setTag(field, gSmCantLupas);
             field->OnChange = nullptr;
             field->OnValidate = ValidarValor;

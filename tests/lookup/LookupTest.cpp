@@ -273,7 +273,10 @@ TEST_F(Validation, TypedValueIsCheckedAgainstTheList)
 {
     int before = 0;
     destino->FieldByName("COD_EMPL")->OnValidate = [&](db::Field &) { ++before; };
+    int changes = 0;
+    destino->FieldByName("COD_EMPL")->OnChange = [&](db::Field &) { ++changes; };
     k().Conectar_Eventos();
+    k().Conectar_Eventos(); // again: the field's own handlers stay the ones kept
     ASSERT_EQ(LupasCount(), 1);
     db::Field &field = *destino->FieldByName("COD_EMPL");
     EXPECT_EQ(ui::Tag(&field), 1);
@@ -282,6 +285,7 @@ TEST_F(Validation, TypedValueIsCheckedAgainstTheList)
     field.setAsFloat(20567891);
     EXPECT_EQ(k().LookUpValue, "María Elena");
     EXPECT_EQ(before, 1);
+    EXPECT_EQ(changes, 1);
     EXPECT_EQ(k().SQL[2], "WHERE COD_EMPL = 20567891  and  COD_EMPR = 1");
     EXPECT_FALSE(query->Active());
 
