@@ -473,7 +473,7 @@ void TKQBE::done(int result)
                                                ui::MB_OK | ui::MB_ICONWARNING);
             return;
         }
-        if (!gBoRestringir && gBoPreguntar && examplesEmpty()
+        if (gBoPreguntar && examplesEmpty()
             && ui::Dialogs::instance().MessageBox(QStringLiteral("Consulta Todos los Registros ?"), QString(),
                                                   ui::MB_YESNO | ui::MB_ICONQUESTION)
                 != ui::IDYES)
