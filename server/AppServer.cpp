@@ -2,6 +2,7 @@
 
 #include "Call.h"
 #include "Methods.h"
+#include "PgDatabase.h"
 #include "Providers.h"
 #include "Schema.h"
 #include "rpc/Client.h"
@@ -39,6 +40,9 @@ void AppServer::createSchema()
         for (const QString &statement : createStatements(db->engine()))
             db->executeScript(statement);
     });
+    if (auto *pg = dynamic_cast<PgDatabase *>(&*db); pg && pg->isSuperuser())
+        fprintf(stderr, "pravel-appserver: warning: the PostgreSQL role is a superuser; run the server as an "
+                        "ordinary role that owns its tables\n");
 }
 
 bool AppServer::isThisServer(const QString &address) const

@@ -197,7 +197,12 @@ QString runStatement(Call &call, const QString &statement, const Variant &state)
                       : QStringLiteral("Usuario No Tiene Permiso De Borrado");
     QString rest = m.captured(3);
     static const QRegularExpression where(QStringLiteral(R"(\bWHERE\b)"), QRegularExpression::CaseInsensitiveOption);
-    const auto w = where.match(rest);
+    auto w = where.match(rest);
+    // An update of an unfiltered selection changes every row; a delete must say which rows.
+    if (!w.hasMatch() && update) {
+        rest += QStringLiteral(" WHERE 1 = 1");
+        w = where.match(rest);
+    }
     if (!w.hasMatch())
         return QStringLiteral("La sentencia debe llevar una condición WHERE");
     QString condition = rest.mid(w.capturedEnd());

@@ -98,6 +98,12 @@ PgDatabase::PgDatabase(const QString &url)
     setDateFormat(QStringLiteral("dd/mm/yyyy"));
 }
 
+bool PgDatabase::isSuperuser()
+{
+    const ResultSet r = query(QStringLiteral("SELECT rolsuper FROM pg_roles WHERE rolname = current_user"), {});
+    return !r.rows.isEmpty() && r.rows[0][0].toBool();
+}
+
 PgDatabase::~PgDatabase() { PQfinish(m_conn); }
 
 PgDatabase::Result PgDatabase::exec(const QString &sql, const rtl::VariantList &params)

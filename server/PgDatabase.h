@@ -24,6 +24,8 @@ public:
     void rollback() override;
     void setDateFormat(const QString &format) override;
     bool healthy() const override;
+    // A superuser reaches functions that client SQL must not: the server warns at start-up.
+    bool isSuperuser();
 
 private:
     struct Result;

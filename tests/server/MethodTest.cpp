@@ -62,6 +62,10 @@ TEST_F(Methods, GroupStatementsStampTheSessionUser)
     ASSERT_EQ(rows.rows.size(), 1);
     EXPECT_TRUE(rows.rows[0] == (VariantList{QStringLiteral("E"), QStringLiteral("ADMIN"), QStringLiteral("M")}));
 
+    // An unfiltered selection is updated whole, within the session's companies.
+    VariantList all{Variant(VariantList{QStringLiteral("Update NM_VELSO set CGR_ENTR = 'S'")}), Variant(), Variant()};
+    ASSERT_EQ(call(*admin.client, "EjecutarSQL", all).toInt(), 1) << rtl::VarToStr(all[2]).toStdString();
+
     // The module's group delete writes the table without FROM.
     VariantList remove{Variant(VariantList{QStringLiteral(" DELETE \nNM_VELSO WHERE COD_EMPR = 2")}), Variant(), Variant()};
     ASSERT_EQ(call(*admin.client, "EjecutarSQL", remove).toInt(), 1) << rtl::VarToStr(remove[2]).toStdString();
