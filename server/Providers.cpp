@@ -30,6 +30,8 @@ const QList<ProviderDef> &specialProviders()
         {QStringLiteral("DtsGnEmpre"), QStringLiteral("GN_EMPRE"), false, false},
         {QStringLiteral("DtsPError"), QStringLiteral("GN_ERROR"), false, false},
         {QStringLiteral("DtsPCWord"), QStringLiteral("GN_CWORD"), true, false},
+        {QStringLiteral("DtsPDRepo"), QStringLiteral("GN_DREPO"), true, false},
+        {QStringLiteral("DtsPExiste"), {}, false, false},
     };
     return list;
 }
