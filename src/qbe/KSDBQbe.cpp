@@ -42,11 +42,17 @@ bool listed(const QStringList &lines, const QString &name)
     return false;
 }
 
-// The class name without its namespace, as the folder of saved queries names it.
-QString className(const QObject *object)
+// The class name of the window the button sits on, without its namespace, as the folder of
+// saved queries names it: the nearest ancestor of one of our window classes (named T...), the
+// panels between being plain widgets.
+QString ownerClassName(const QObject *button)
 {
-    return object ? QString::fromLatin1(object->metaObject()->className()).section(QStringLiteral("::"), -1)
-                  : QString();
+    for (const QObject *owner = button->parent(); owner; owner = owner->parent()) {
+        const QString name = QString::fromLatin1(owner->metaObject()->className()).section(QStringLiteral("::"), -1);
+        if (name.size() > 1 && name[0] == QLatin1Char('T') && name[1].isUpper())
+            return name;
+    }
+    return {};
 }
 
 } // namespace
@@ -144,7 +150,7 @@ void TKSDBQbe::Click()
     request.filtros = FFiltros;
     request.tabla = FStTabla;
     request.permiteFiltro = PermiteFiltro;
-    request.owner = className(parentWidget());
+    request.owner = ownerClassName(this);
     const bool accepted = dialog.FboGn_LlamarQBE(request);
     FFiltros = request.filtros;
     if (!accepted)

@@ -17,6 +17,7 @@
 #include "ui/Tag.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -106,6 +107,8 @@ TEST_F(Lookup, OtherTagAsksTheExampleDialogFirst)
         auto &qbe = static_cast<qbe::TKQBE &>(window);
         ASSERT_EQ(qbe.StringGrid1->rowCount(), 3);
         qbe.StringGrid1->item(1, 1)->setText("c1-004");
+        qbe.SpdBttnNueva->click(); // saved for the selection window's class
+        EXPECT_TRUE(QFile::exists(root.path() + "/Consultas/TCaptura/SQL001.kqb"));
         qbe.SpdBttnAceptar->click();
     });
     EXPECT_TRUE(MostrarCaptura(*lupa));
