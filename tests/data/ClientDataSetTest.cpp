@@ -142,6 +142,20 @@ INSTANTIATE_TEST_SUITE_P(Posts, AutoApply,
                                          ApplyCase{"NothingChanged", true, false, 0, false}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// The after-post handler runs before the apply: its error leaves the change with the client.
+TEST_F(ClientDataSet, AfterPostErrorKeepsTheChangePending)
+{
+    auto connection = connect();
+    auto dataSet = open(*connection, QStringLiteral("DtsPNmVelso"), Declarations);
+    dataSet->AfterPost = [](db::DataSet &) { throw rtl::Exception(QStringLiteral("aviso")); };
+    const int appliesBefore = applies();
+    dataSet->Edit();
+    dataSet->FieldByName(QStringLiteral("CGR_ENTR"))->setAsString(QStringLiteral("X"));
+    EXPECT_THROW(dataSet->Post(), rtl::Exception);
+    EXPECT_EQ(dataSet->ChangeCount(), 1);
+    EXPECT_EQ(applies(), appliesBefore);
+}
+
 TEST_F(ClientDataSet, DeleteIsAppliedAtOnce)
 {
     auto connection = connect();

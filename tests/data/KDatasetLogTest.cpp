@@ -181,6 +181,23 @@ TEST_F(AuditTrail, DisabledWritesNothingButRunsTheKeptHandlers)
     EXPECT_EQ(logRows(), before);
 }
 
+// A plain client dataset on a server provider names its table after the FROM of its statement.
+TEST_F(AuditTrail, PlainClientDataSetTakesTheTableFromItsStatement)
+{
+    data::ServerProvider provider(connection.get(), QStringLiteral("DtsPNmVelso"));
+    db::ClientDataSet dataSet;
+    dataSet.setProvider(&provider);
+    dataSet.setCommandText(QStringLiteral("select * from nm_velso where COD_EMPR = 1"));
+    dataSet.Open();
+    logs.Add(&dataSet);
+    dataSet.Edit();
+    dataSet.Post();
+    auto row = lastLog();
+    EXPECT_EQ(text(*row, "LOG_TIPO"), QStringLiteral("E"));
+    EXPECT_EQ(text(*row, "LOG_TABL"), QStringLiteral("nm_velso"));
+    EXPECT_EQ(dataSet.ChangeCount(), 0) << "nothing changed: nothing to apply";
+}
+
 // Handlers left on a dataset by an earlier watch stay quiet: one row per delete.
 TEST_F(AuditTrail, WatchingADataSetAgainWritesOneRow)
 {
