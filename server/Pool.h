@@ -2,7 +2,6 @@
 // Database connections shared by the request threads: each request borrows one.
 #include "Database.h"
 
-#include <functional>
 #include <mutex>
 #include <vector>
 

@@ -41,7 +41,7 @@ bool sameValue(const rtl::Variant &a, const rtl::Variant &b)
     if (a.isEmptyOrNull() || b.isEmptyOrNull())
         return a.isEmptyOrNull() == b.isEmptyOrNull();
     if (a.type() == rtl::VarType::DateTime || b.type() == rtl::VarType::DateTime)
-        return std::abs(a.toDateTime().days() - b.toDateTime().days()) < 0.5 / 86400000.0 * 2;
+        return std::abs(a.toDateTime().days() - b.toDateTime().days()) < 1.0 / 86400000.0; // within a millisecond
     if (a.isNumeric() || b.isNumeric())
         return a.toDouble() == b.toDouble();
     if (a.type() == rtl::VarType::Bytes)

@@ -1,6 +1,6 @@
 #pragma once
 // The client end of the application server protocol: one HTTP connection (kept alive) to one
-// server, synchronous calls that never re-enter the event loop.
+// server, synchronous calls that never re-enter the event loop. One thread at a time.
 #include "Wire.h"
 #include "rtl/Exception.h"
 
