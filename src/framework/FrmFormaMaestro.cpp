@@ -33,6 +33,8 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -510,15 +512,17 @@ void TfrmFormaMaestro::AppException(const std::exception &error)
     QApplication::restoreOverrideCursor();
     if (dynamic_cast<const std::bad_alloc *>(&error) || dynamic_cast<const rtl::EOutOfMemory *>(&error))
         throw rtl::EOutOfMemory(rtl::OutOfMemoryMessage());
-    if (!fErrorLib) {
+    // Kept for the process: the windows it shows live on after the window that asked for them.
+    static std::unique_ptr<rtl::DynamicLibrary> errorLib;
+    if (!errorLib) {
         auto library = std::make_unique<rtl::DynamicLibrary>(NombreErrorLib);
         if (!library->Load())
             throw rtl::EExternalError(QStringLiteral("No se ha sido posible cargar la librería de Errores: %1.")
                                           .arg(library->FileName()));
-        fErrorLib = std::move(library);
+        errorLib = std::move(library);
     }
     using MostrarError = intptr_t (*)(intptr_t, const char16_t *, const char16_t *, const char16_t *, intptr_t);
-    const auto mostrar = fErrorLib->Resolve<MostrarError>("PGnMostrarError");
+    const auto mostrar = errorLib->Resolve<MostrarError>("PGnMostrarError");
     if (!mostrar) return;
     const auto *known = dynamic_cast<const rtl::Exception *>(&error);
     QString kind = QStringLiteral("X");
@@ -563,7 +567,9 @@ void TfrmFormaMaestro::FormClose()
         && ui::Dialogs::instance().MessageDlg(QStringLiteral("Desea Guardar La Nueva Configuración de Colores de La Grilla"),
                                               ui::mtConfirmation, ui::mbYesNo)
                == ui::mrYes) {
-        rtl::IniFile ini(rtl::PravelPath(QStringLiteral("Version/textos.ini")));
+        const QString fileName = rtl::PravelPath(QStringLiteral("Version/textos.ini"));
+        QDir().mkpath(QFileInfo(fileName).absolutePath());
+        rtl::IniFile ini(fileName);
         ini.WriteString(QStringLiteral("GRILLA"), QStringLiteral("ColorFilaA"), ui::ColorToString(DBGFrm->ColorFilaA));
         ini.WriteString(QStringLiteral("GRILLA"), QStringLiteral("ColorFilaB"), ui::ColorToString(DBGFrm->ColorFilaB));
         ini.WriteString(QStringLiteral("GRILLA"), QStringLiteral("ColorFoco"), ui::ColorToString(DBGFrm->ColorFoco));

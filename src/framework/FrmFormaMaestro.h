@@ -76,6 +76,9 @@ public:
     QString TituloForma;
     QString TituloVentana() const;
 
+    // Rights of gStDerechos on navigators, menus, buttons and datasets; kept in gStPermisos.
+    void AplicarDerechos();
+
     // Size limits from the host's frame.
     void CambiarTamano(int alto, int ancho);
     void CambiarAltura(int alto);
@@ -228,7 +231,7 @@ public:
     QMenu *MnuParametros = nullptr;
     QAction *MnuParametrosDependInfo = nullptr;
 
-    // The error library's name (tests point it elsewhere).
+    // The error library's name (tests point it elsewhere); it is loaded once per process.
     QString NombreErrorLib = QStringLiteral("ErrorLib");
 
 protected:
@@ -249,12 +252,12 @@ private:
     rtl::VariantList iniciarSesion();
     void consumirPaseMenu(int loginCode);
     bool verificarAcceso(const rtl::VariantList &result);
-    void aplicarDerechos();
     void aplicarDerechosNavegador(controls::TKNavegador &navegador, bool principal);
     void entregarSesion();
     void llenarEmpresas(const rtl::VariantList &result);
     void aplicarFormatoFecha(const rtl::VariantList &result);
     void construirMenuColumnas();
+    void seleccionarColumna(const QString &caption);
     void guardarResultados(const rtl::VariantList &result);
     void mostrarMotor(const rtl::VariantList &result);
     void traducir();
@@ -266,7 +269,6 @@ private:
     bool FormKeyPress(QObject *watched, QKeyEvent &event);
 
     std::unique_ptr<data::TKDatasetLogList> fListaLog;
-    std::unique_ptr<rtl::DynamicLibrary> fErrorLib;
     int fTipoPos = -1;
     bool fIniciado = false;
     bool fBoColoresCambiados = false;

@@ -101,7 +101,7 @@ bool TfrmFormaMaestro::FormCreate()
     }
     session.gStMotor = elemento(result, 0);
     session.gStDerechos = elemento(result, 11);
-    aplicarDerechos();
+    AplicarDerechos();
     entregarSesion();
     fIniciado = true;
 
@@ -234,7 +234,7 @@ bool TfrmFormaMaestro::verificarAcceso(const rtl::VariantList &result)
     return false;
 }
 
-void TfrmFormaMaestro::aplicarDerechos()
+void TfrmFormaMaestro::AplicarDerechos()
 {
     rtl::SessionGlobals &session = rtl::Session();
     Derechos = CalcularDerechos(session.gStDerechos);
@@ -322,7 +322,7 @@ void TfrmFormaMaestro::aplicarFormatoFecha(const rtl::VariantList &result)
 
 void TfrmFormaMaestro::construirMenuColumnas()
 {
-    db::DataSetModel *model = DBGFrm->dataSetModel();
+    QAbstractItemModel *model = DBGFrm->model();
     if (!model || model->columnCount() == 0) return;
     QStringList titulos;
     for (int column = 0; column < model->columnCount(); ++column)
@@ -331,16 +331,18 @@ void TfrmFormaMaestro::construirMenuColumnas()
     PpMGrilla->addSeparator();
     for (const QString &titulo : titulos) {
         QAction *item = PpMGrilla->addAction(titulo);
-        connect(item, &QAction::triggered, this, [this, item] {
-            const QString wanted = QString(item->text()).remove(QLatin1Char('&')).trimmed();
-            db::DataSetModel *current = DBGFrm->dataSetModel();
-            for (int column = 0; current && column < current->columnCount(); ++column) {
-                if (current->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString().trimmed() != wanted) continue;
-                const int row = std::max(0, DBGFrm->currentIndex().row());
-                DBGFrm->setCurrentIndex(current->index(row, column));
-                return;
-            }
-        });
+        connect(item, &QAction::triggered, this, [this, item] { seleccionarColumna(item->text()); });
+    }
+}
+
+void TfrmFormaMaestro::seleccionarColumna(const QString &caption)
+{
+    const QString wanted = QString(caption).remove(QLatin1Char('&')).trimmed();
+    QAbstractItemModel *model = DBGFrm->model();
+    for (int column = 0; column < model->columnCount(); ++column) {
+        if (model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString().trimmed() != wanted) continue;
+        DBGFrm->setCurrentIndex(model->index(std::max(0, DBGFrm->currentIndex().row()), column));
+        return;
     }
 }
 

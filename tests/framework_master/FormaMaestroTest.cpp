@@ -1,0 +1,402 @@
+#include "support/TestServer.h"
+#include "uisupport/Screenshot.h"
+#include "uisupport/ScriptedDialogs.h"
+
+#include "controls/KsCmbCodigo.h"
+#include "controls/PravelDBgrid.h"
+#include "data/SClientDataSet.h"
+#include "data/SDCOMConnection.h"
+#include "db/DataSetModel.h"
+#include "db/DataSource.h"
+#include "db/Field.h"
+#include "framework/FrmFormaMaestro.h"
+#include "qbe/KSDBQbe.h"
+#include "rtl/Application.h"
+#include "rtl/Exception.h"
+#include "rtl/IniFile.h"
+#include "rtl/PravelPath.h"
+#include "rtl/UserRegistry.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QScrollArea>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+using namespace framework;
+using controls::TNavigateBtn;
+using testsupport::TestServer;
+using uisupport::dialogs;
+
+namespace {
+
+using Buttons = QSet<TNavigateBtn>;
+const Buttons kAll = {controls::nbFirst, controls::nbPrior, controls::nbNext, controls::nbLast, controls::nbInsert,
+                      controls::nbDelete, controls::nbEdit, controls::nbPost, controls::nbCancel};
+
+Buttons without(Buttons buttons, std::initializer_list<TNavigateBtn> hidden)
+{
+    for (TNavigateBtn b : hidden) buttons.remove(b);
+    return buttons;
+}
+
+QString messageOf(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const rtl::Exception &error) {
+        return error.message();
+    }
+    return QStringLiteral("<no error>");
+}
+
+// The menu's hand-off through the suite's parameter library, as the menu leaves it.
+void leaveParamsHandOff(const QString &text)
+{
+    void *library = dlopen((qgetenv("PRAVEL_BUILD_DIR") + "/lib/libParamsLib.so").constData(), RTLD_NOW);
+    ASSERT_TRUE(library) << dlerror();
+    using SetParams = intptr_t (*)(const char16_t *);
+    auto set = reinterpret_cast<SetParams>(dlsym(library, "SetParams"));
+    ASSERT_TRUE(set);
+    set(reinterpret_cast<const char16_t *>(text.utf16()));
+    dlclose(library);
+}
+
+} // namespace
+
+// Rights applied to a window that was not started: no server needed.
+TEST(FormaMaestroRights, NavigatorMenusAndDatasets)
+{
+    struct Case {
+        const char *derechos;
+        Buttons navigator;
+        bool borrado, borradoRegistro, borradoGeneral, actualizacion;
+        bool qbe, readOnly, autoEdit;
+        const char *permisos;
+    };
+    const Case cases[] = {
+        {"12DNNNNNNNNN", kAll, false, false, false, false, true, false, true, "SSSSS"},
+        {"3CSNSSSNNSN", without(kAll, {controls::nbInsert}), true, true, false, false, true, false, true, "SNSSS"},
+        // Query denied with edit allowed: only insert, delete, post and cancel are left.
+        {"1CSSSNSNNNN", without(kAll, {controls::nbFirst, controls::nbPrior, controls::nbNext, controls::nbLast, controls::nbEdit}),
+         false, false, false, false, false, false, false, "NSSNN"},
+        {"1ANNNSSNNNN", without(kAll, {controls::nbInsert, controls::nbDelete, controls::nbEdit, controls::nbPost, controls::nbCancel}),
+         false, false, false, false, true, true, false, "NNNSS"},
+        {"2CSSSSSSSSS", kAll, true, true, true, true, true, false, true, "SSSSS"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.derechos);
+        rtl::Session().gStDerechos = c.derechos;
+        TfrmFormaMaestro window;
+        data::SClientDataSet main;
+        window.dtsFrm->setDataSet(&main);
+        window.AplicarDerechos();
+        EXPECT_EQ(window.KNvgdrFrm->VisibleButtons(), c.navigator);
+        EXPECT_EQ(window.BtnNavigator, c.navigator);
+        EXPECT_EQ(window.BorradoenGrupo1->menuAction()->isVisible(), c.borrado);
+        EXPECT_EQ(window.LogRegistro1->isVisible(), c.borradoRegistro);
+        EXPECT_EQ(window.LogGeneral1->isVisible(), c.borradoGeneral);
+        EXPECT_EQ(window.ActualizacionenGrupo1->menuAction()->isVisible(), c.actualizacion);
+        EXPECT_EQ(window.DBQbe1->isEnabled(), c.qbe);
+        EXPECT_EQ(main.ReadOnly(), c.readOnly);
+        EXPECT_EQ(window.dtsFrm->AutoEdit(), c.autoEdit);
+        EXPECT_EQ(rtl::Session().gStPermisos, c.permisos);
+    }
+    rtl::Session().clear();
+}
+
+class FormaMaestro : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        home = new QTemporaryDir;
+        for (const char *name : {"XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "PRAVEL_ROOT"}) {
+            const QString path = home->path() + QLatin1Char('/') + QLatin1String(name);
+            QDir().mkpath(path);
+            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            qputenv(name, path.toLocal8Bit());
+        }
+        server = new TestServer;
+    }
+    static void TearDownTestSuite()
+    {
+        delete server;
+        delete home;
+        server = nullptr;
+        home = nullptr;
+    }
+    void SetUp() override
+    {
+        PRAVEL_REQUIRE_SERVER(server);
+        rtl::Session().clear();
+        rtl::Application::instance().Tag = 0;
+    }
+    void TearDown() override { rtl::Session().clear(); }
+
+    // The session as the host's load call leaves it; a user with a menu session is admitted at once.
+    static void session(const QString &user, const QString &derechos, bool menuSession = true,
+                        const QString &password = TestServer::demoPassword())
+    {
+        rtl::SessionGlobals &s = rtl::Session();
+        s.gStProtocolo = QStringLiteral("DCOM");
+        s.gStServidor = server->address();
+        s.gStServerName = QString::fromLatin1(TestServer::ProgId);
+        s.gStCodUsua = user;
+        s.gStPassWord = password;
+        s.gStDerechos = derechos;
+        s.gStNomProg = QStringLiteral("KNmVelso");
+        s.gStSesion = menuSession ? server->login(user).session : QString();
+    }
+
+    // A window on the declarations, as a descendant configures it before the start-up.
+    static std::unique_ptr<data::SClientDataSet> declaraciones(TfrmFormaMaestro &window)
+    {
+        auto query = std::make_unique<data::SClientDataSet>();
+        query->setObjectName(QStringLiteral("QryNmVelso"));
+        query->setProviderName(QStringLiteral("DtsPNmVelso"));
+        query->setSMainTable(QStringLiteral("NM_VELSO"));
+        query->setCommandText(QStringLiteral("SELECT * FROM NM_VELSO"));
+        query->setRemoteServer(window.DCOMCnction);
+        window.dtsFrm->setDataSet(query.get());
+        window.DBQbe1->setDataset(query.get());
+        return query;
+    }
+
+    static QTemporaryDir *home;
+    static TestServer *server;
+};
+
+QTemporaryDir *FormaMaestro::home = nullptr;
+TestServer *FormaMaestro::server = nullptr;
+
+TEST_F(FormaMaestro, StartsWithTheServersRightsCompaniesAndEngine)
+{
+    session(TestServer::Supervisor, QStringLiteral("2CSSSSSSSSS"));
+    TfrmFormaMaestro window;
+    ASSERT_TRUE(window.FormCreate());
+    const rtl::SessionGlobals &s = rtl::Session();
+    EXPECT_EQ(s.gStCodEmpr, "2");
+    EXPECT_EQ(s.gStTipoUsuario, "C");
+    // Company 2 of this user is "SNSSSNNSN" on the server, whatever the host said.
+    EXPECT_EQ(s.gStDerechos, "2CSNSSSNNSN");
+    EXPECT_EQ(s.gStPermisos, "SNSSS");
+    EXPECT_FALSE(window.KNvgdrFrm->VisibleButtons().contains(controls::nbInsert));
+    EXPECT_EQ(s.gStMotor, server->isPostgres() ? "PG" : "SQLITE");
+    EXPECT_EQ(s.gStDateFormat, "dd/mm/yyyy");
+    EXPECT_EQ(window.cmbEmpresa->Codigos(), QStringList({"1", "2"}));
+    EXPECT_EQ(window.cmbEmpresa->currentIndex(), 1);
+    EXPECT_EQ(window.cmbEmpresa->itemText(0), "Minera Andina S.A.");
+    EXPECT_EQ(window.pnlPrograma->text(), "KNmVelso");
+    EXPECT_TRUE(window.pnlUsuario->text().endsWith(":SUPERV"));
+    EXPECT_TRUE(window.InfoBde->text().startsWith("    Motor :" + s.gStMotor + "  Base :"));
+    EXPECT_TRUE(window.InfoBde->text().endsWith("     Protocolo: DCOM"));
+    EXPECT_EQ(window.gSmCantHilos, 4);
+    EXPECT_FALSE(window.gBoTraza);
+    EXPECT_FALSE(window.gStSvrVersion.isEmpty());
+}
+
+TEST_F(FormaMaestro, FirstCompanyWhenTheHostsIsNotInTheList)
+{
+    session(TestServer::Admin, QStringLiteral("9DSSSSSSSSS"));
+    TfrmFormaMaestro window;
+    ASSERT_TRUE(window.FormCreate());
+    EXPECT_EQ(window.cmbEmpresa->currentIndex(), 0);
+    EXPECT_EQ(rtl::Session().gStPermisos, "SSSSS");
+}
+
+TEST_F(FormaMaestro, LoginFailures)
+{
+    struct Case {
+        const char *name;
+        QString user, password, servidor;
+        const char *start; // start of the error
+    };
+    const Case cases[] = {
+        {"wrong password", TestServer::Admin, QStringLiteral("mala"), server->address(), "Error al iniciar sesión: "},
+        {"no server", TestServer::Admin, TestServer::demoPassword(), QStringLiteral("127.0.0.1:1"),
+         "SDCOM DCOMCnction. Non successful connection Server!\r\rComputerName: 127.0.0.1:1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        session(c.user, QStringLiteral("1DSSSSSSSSS"), false, c.password);
+        rtl::Session().gStServidor = c.servidor;
+        TfrmFormaMaestro window;
+        EXPECT_TRUE(messageOf([&] { window.FormCreate(); }).startsWith(c.start)) << messageOf([&] { window.FormCreate(); }).toStdString();
+    }
+    session(TestServer::Admin, QStringLiteral("1XSSSSSSSSS"));
+    TfrmFormaMaestro window;
+    EXPECT_EQ(messageOf([&] { window.FormCreate(); }), "Tipo de Usuario Invalido");
+}
+
+TEST_F(FormaMaestro, WithoutMenuSessionTheHandOffAdmitsOnce)
+{
+    const QString refusal =
+        QStringLiteral("No ha ejecutado el programa a través del Menú PRAVEL HCM o el tiempo de sesión ha sido superado.");
+    const auto start = [] {
+        session(TestServer::Admin, QStringLiteral("1DSSSSSSSSS"), false);
+        TfrmFormaMaestro window;
+        return messageOf([&] { window.FormCreate(); });
+    };
+    EXPECT_EQ(start(), refusal);
+
+    {
+        rtl::UserRegistry registry;
+        ASSERT_TRUE(registry.OpenKey(QStringLiteral("\\CoSymUndoAsq"), true));
+        registry.WriteString(QStringLiteral("CusVerK"), QStringLiteral("pase-del-menu"));
+    }
+    EXPECT_EQ(start(), "<no error>");
+    rtl::UserRegistry registry;
+    ASSERT_TRUE(registry.OpenKey(QStringLiteral("\\CoSymUndoAsq"), false));
+    EXPECT_EQ(registry.ReadString(QStringLiteral("CusVerK")), "");
+    EXPECT_EQ(start(), refusal);
+
+    leaveParamsHandOff(QStringLiteral("pase-del-menu"));
+    EXPECT_EQ(start(), "<no error>");
+    EXPECT_EQ(start(), refusal);
+}
+
+TEST_F(FormaMaestro, BlockedUserIsToldAndTheApplicationEnds)
+{
+    // The server gives a blocked user no menu session: the hand-off admits the start.
+    session(TestServer::Blocked, QStringLiteral("1CSSSSSSSSS"), false);
+    leaveParamsHandOff(QStringLiteral("pase-del-menu"));
+    dialogs().answer(ui::mrOk);
+    TfrmFormaMaestro window;
+    window.TituloForma = QStringLiteral("Declaraciones Juradas");
+    EXPECT_FALSE(window.FormCreate());
+    ASSERT_EQ(dialogs().prompts().size(), 1);
+    const uisupport::Prompt &box = dialogs().prompts().first();
+    EXPECT_TRUE(box.text.startsWith("Pravel\r")) << box.text.toStdString();
+    EXPECT_GT(box.text.size(), 7);
+    EXPECT_EQ(box.caption, "Declaraciones Juradas");
+    EXPECT_EQ(box.type, ui::mtError);
+    EXPECT_TRUE(rtl::Application::instance().Terminated());
+}
+
+TEST_F(FormaMaestro, AllCompaniesHideInsertUntilARealCompanyIsChosen)
+{
+    session(TestServer::Admin, QStringLiteral("1DSSSSSSSSS"));
+    TfrmFormaMaestro window;
+    ASSERT_TRUE(window.FormCreate());
+    window.cmbEmpresa->Codigos() << QStringLiteral("0");
+    window.cmbEmpresa->addItem(QStringLiteral("Todas"));
+
+    struct Step {
+        int index;
+        bool insert;
+        int tag;
+        ui::TColor status;
+    };
+    const Step steps[] = {{2, false, 0, ui::clBtnFace}, {1, true, 2, ui::clInfoBk}, {0, true, 1, ui::clBtnFace}};
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.index);
+        window.cmbEmpresa->setCurrentIndex(step.index);
+        window.cmbEmpresaChange();
+        EXPECT_EQ(window.KNvgdrFrm->VisibleButtons().contains(controls::nbInsert), step.insert);
+        EXPECT_EQ(rtl::Application::instance().Tag, step.tag);
+        if (step.tag) EXPECT_EQ(window.PD->palette().color(QPalette::Window), ui::toQColor(step.status));
+    }
+    EXPECT_EQ(window.pnlEmpresa->text(), "MINANDINA");
+}
+
+TEST_F(FormaMaestro, ErrorsGoToTheErrorLibrary)
+{
+    {
+        TfrmFormaMaestro missing;
+        missing.NombreErrorLib = QStringLiteral("NoHayErrorLib");
+        EXPECT_EQ(messageOf([&] { missing.AppException(rtl::Exception(QStringLiteral("x"))); }),
+                  "No se ha sido posible cargar la librería de Errores: libNoHayErrorLib.so.");
+    }
+    session(TestServer::Admin, QStringLiteral("1DSSSSSSSSS"));
+    TfrmFormaMaestro window;
+    window.show();
+    ASSERT_TRUE(window.FormCreate());
+    rtl::Application::instance().HandleException(rtl::EDatabaseError(QStringLiteral("fallo de prueba")));
+    QWidget *shown = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("FrmGnMostrarError") && w->isVisible()) shown = w;
+    ASSERT_TRUE(shown);
+    shown->close();
+}
+
+TEST_F(FormaMaestro, ChangedGridColoursAreSavedWhenTheUserAgrees)
+{
+    TfrmFormaMaestro window;
+    dialogs().answerColor(QColor(Qt::red));
+    window.ColorFilaA1Click();
+    window.DesactivarColores1Click();
+    EXPECT_TRUE(window.ColoresCambiados());
+    dialogs().answer(ui::mrYes, QStringLiteral("Desea Guardar La Nueva Configuración de Colores de La Grilla"));
+    window.FormClose();
+    rtl::IniFile ini(rtl::PravelPath(QStringLiteral("Version/textos.ini")));
+    EXPECT_EQ(ini.ReadString("GRILLA", "ColorFilaA", ""), ui::ColorToString(ui::clInfoBk));
+    EXPECT_EQ(ini.ReadString("GRILLA", "ColorFilaB", ""), ui::ColorToString(ui::clInfoBk));
+    EXPECT_FALSE(ini.ReadString("GRILLA", "ColorFoco", "").isEmpty());
+    window.FormClose(); // nothing changed since: no question
+}
+
+TEST_F(FormaMaestro, GridPopupSelectsColumnsAndFormTableToggles)
+{
+    session(TestServer::Admin, QStringLiteral("1DSSSSSSSSS"));
+    TfrmFormaMaestro window;
+    db::ClientDataSet local;
+    for (const char *name : {"NRO_CONT", "EST_VELS", "COD_EMPL", "act_usua"}) local.FieldDefs().Add(name, db::ftString, 12);
+    local.CreateDataSet();
+    local.Append();
+    local.FieldByName("NRO_CONT")->setAsString("C1-001");
+    local.Post();
+    window.dtsFrm->setDataSet(&local);
+    window.DBQbe1->setDataset(&local);
+    window.show();
+    ASSERT_TRUE(window.FormCreate());
+
+    QStringList captions;
+    const QList<QAction *> items = window.PpMGrilla->actions();
+    for (QAction *item : items.mid(6)) captions << item->text();
+    EXPECT_EQ(captions.size(), 4);
+    ASSERT_FALSE(captions.isEmpty());
+    QStringList sorted = captions;
+    std::sort(sorted.begin(), sorted.end(), [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    EXPECT_EQ(captions, sorted);
+    QAction *estado = *std::find_if(items.begin(), items.end(), [](QAction *a) { return a->text() == "EST_VELS"; });
+    estado->trigger();
+    EXPECT_EQ(window.DBGFrm->model()->headerData(window.DBGFrm->currentIndex().column(), Qt::Horizontal).toString(), "EST_VELS");
+
+    window.SpeedButton1Click();
+    EXPECT_TRUE(window.ScBFrm->isVisible());
+    EXPECT_FALSE(window.DBGFrm->focusPolicy() & Qt::TabFocus);
+    window.SpeedButton1Click();
+    EXPECT_FALSE(window.ScBFrm->isVisible());
+    EXPECT_TRUE(window.DBGFrm->focusPolicy() & Qt::TabFocus);
+}
+
+TEST_F(FormaMaestro, PlainScreenshotWithDemoData)
+{
+    session(TestServer::Admin, QStringLiteral("1DSSSSSSSSS"));
+    TfrmFormaMaestro window;
+    window.TituloForma = QStringLiteral("Declaraciones Juradas de Bienes y Rentas");
+    auto query = declaraciones(window);
+    window.resize(1100, 600);
+    window.show();
+    ASSERT_TRUE(window.FormCreate());
+    query->Open();
+    EXPECT_GT(query->RecordCount(), 0);
+    EXPECT_FALSE(uisupport::saveScreenshot(window, QStringLiteral("master-plain")).isEmpty());
+}
+
+TEST_F(FormaMaestro, AuditorScreenshot)
+{
+    session(TestServer::Auditor, QStringLiteral("1ANNNSSNNNN"));
+    TfrmFormaMaestro window;
+    auto query = declaraciones(window);
+    window.resize(1100, 600);
+    window.show();
+    ASSERT_TRUE(window.FormCreate());
+    query->Open();
+    EXPECT_EQ(rtl::Session().gStPermisos, "NNNSS");
+    EXPECT_TRUE(query->ReadOnly());
+    EXPECT_FALSE(uisupport::saveScreenshot(window, QStringLiteral("master-auditor")).isEmpty());
+}
