@@ -5,6 +5,18 @@
 
 namespace menu {
 
+namespace {
+
+// The first column of the first row the statement returns, empty when there is none.
+QString firstValue(rpc::Client &client, const QString &provider, const QString &sql, const QList<rpc::Param> &params)
+{
+    const rpc::OpenResult result = client.open(provider, sql, params);
+    return result.rows.isEmpty() || result.rows.first().isEmpty() ? QString()
+                                                                   : rtl::VarToStr(result.rows.first().first()).trimmed();
+}
+
+} // namespace
+
 MenuSession MenuSession::login(const QString &server, const QString &user, const QString &password, int company)
 {
     rpc::Client client(server);
@@ -15,9 +27,18 @@ MenuSession MenuSession::login(const QString &server, const QString &user, const
     session.password = password;
     session.sessionValue = rtl::VarToStr(client.callMethod(QStringLiteral("MenuLogin"), args));
     session.company = company;
-    // The module replaces these rights with the ones the server gives at its own login; the
-    // shell only has to name the company and a user type letter in the same places.
-    session.rights = QString::number(company) + QStringLiteral("CNNNNNNNNN");
+    // The module takes the user type from these rights (an auditor's window differs), and the
+    // server answers the authoritative flags at the module's own login.
+    const rpc::Param userCode{QStringLiteral("P_COD_USUA"), rpc::FieldType::String, user};
+    const QString type = firstValue(client, QStringLiteral("DtsPGnUsuar"),
+                                    QStringLiteral("SELECT TIP_USUA FROM GN_USUAR WHERE COD_USUA = :P_COD_USUA"),
+                                    {userCode});
+    const QString flags = firstValue(
+        client, QStringLiteral("DtsPGnUempr"),
+        QStringLiteral("SELECT DER_USUA FROM GN_UEMPR WHERE COD_USUA = :P_COD_USUA AND COD_EMPR = :P_COD_EMPR"),
+        {userCode, {QStringLiteral("P_COD_EMPR"), rpc::FieldType::SmallInt, company}});
+    session.rights = QString::number(company) + (type.isEmpty() ? QStringLiteral("C") : type.left(1))
+                     + flags.leftJustified(9, QLatin1Char('N'), true);
     return session;
 }
 

@@ -1,0 +1,251 @@
+// The module as the host drives it, against the real application server and its demo data: the
+// load call opens the declarations window, and a user inserts, edits and deletes declarations.
+#include "declarations/DtmNmVelso.h"
+#include "declarations/FrmNmVelso.h"
+
+#include "controls/KInfoAyuda.h"
+#include "controls/KsCmbCodigo.h"
+#include "controls/PravelDBgrid.h"
+#include "data/SClientDataSet.h"
+#include "db/DataSetModel.h"
+#include "db/Field.h"
+#include "host/Exports.h"
+#include "host/Module.h"
+#include "lookup/Captura.h"
+#include "lookup/KPField.h"
+#include "qbe/KSDBQbe.h"
+#include "rtl/Application.h"
+#include "rtl/SessionGlobals.h"
+#include "support/TestServer.h"
+#include "ui/DBEdit.h"
+#include "ui/DBRadioGroup.h"
+#include "uisupport/ScriptedDialogs.h"
+#include "uisupport/Screenshot.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+using declarations::TFrmNmVelso;
+using testsupport::TestServer;
+using uisupport::dialogs;
+
+constexpr double kJose = 30678912; // company 1, active contract C1-003, post ANA020, no declaration yet
+
+const char16_t *utf16(const QString &text) { return reinterpret_cast<const char16_t *>(text.utf16()); }
+
+class DeclarationWindow : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        qputenv("PRAVEL_ROOT", root.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", root.path().toUtf8());
+        server = new TestServer;
+    }
+    static void TearDownTestSuite()
+    {
+        delete server;
+        server = nullptr;
+    }
+    void SetUp() override { PRAVEL_REQUIRE_SERVER(server); }
+    void TearDown() override { KOpUnLoadDll(); }
+
+    // The load call as the host makes it, with the rights text the host keeps for the user.
+    TFrmNmVelso *load(const char *user = TestServer::Admin, const QString &rights = QStringLiteral("1DSSSSSSSSS"))
+    {
+        const QString session = server->login(QString::fromLatin1(user)).session;
+        const QString password = TestServer::demoPassword();
+        const QString userCode = QString::fromLatin1(user);
+        const QString address = server->address();
+        const std::intptr_t handle = KOpLoadDllW(0, u"DCOM", utf16(session), utf16(address), utf16(userCode),
+                                                 utf16(password), utf16(rights), u"", u"22.0.1;22/12/2026");
+        EXPECT_NE(handle, 0) << QString::fromUtf16(PravelLastErrorW()).toStdString();
+        auto *window = qobject_cast<TFrmNmVelso *>(host::Module::instance().moduleWindow());
+        if (window) {
+            window->resize(1200, 700);
+            window->show();
+        }
+        return window;
+    }
+
+    // Every declaration of the current company, as the query button lists them.
+    static void listAll(TFrmNmVelso &w)
+    {
+        w.DBQbe1->Inicializar(w.EsAuditor());
+        emit w.cmbEmpresa->activated(w.cmbEmpresa->currentIndex());
+        w.DBQbe1->Kquery(QString());
+    }
+
+    // Rows the server holds now, read on a session of its own.
+    static QList<rtl::VariantList> serverRows(const QString &sql)
+    {
+        return server->login().client->open(QStringLiteral("DtsPTemporal"), sql).rows;
+    }
+    static int logRows(const char *kind)
+    {
+        return int(serverRows(QStringLiteral("SELECT LOG_TIPO FROM GN_LOGBO WHERE LOG_TIPO = '%1' AND LOG_TABL = 'NM_VELSO'")
+                                  .arg(QLatin1String(kind)))
+                       .size());
+    }
+
+    // Inserts Jose's declaration through the employee lookup.
+    static void insertJose(TFrmNmVelso &w, const QString &takenOn)
+    {
+        db::DataSet &velso = *w.MainDataSet();
+        velso.Insert();
+        dialogs().onModal([](QDialog &window) {
+            auto &captura = static_cast<lookup::TCaptura &>(window);
+            EXPECT_EQ(captura.windowTitle(), " Lista de Empleados ");
+            ASSERT_TRUE(captura.CdsTmp->Locate(QStringLiteral("COD_EMPL"), kJose));
+            captura.BitBtnAceptar->click();
+        });
+        w.KPFieldCodEmpl->click();
+        w.DBRdgOpoEntr->findChildren<QRadioButton *>().at(0)->click();
+        velso.FieldByName(QStringLiteral("FEC_ACAR"))->setAsString(takenOn);
+        velso.Post();
+    }
+
+    static inline QTemporaryDir root;
+    static inline TestServer *server = nullptr;
+};
+
+TEST_F(DeclarationWindow, OpensOnTheDemoCompany)
+{
+    TFrmNmVelso *w = load();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "GESTIÓN Y ADMÓN. DE REC. HUMANOS - Nómina - Información de Declaraciones Juradas");
+    EXPECT_EQ(rtl::Session().gStNomProg, "KNmVelso");
+    EXPECT_EQ(w->cmbEmpresa->Codigos().value(w->cmbEmpresa->currentIndex()), "1");
+    EXPECT_EQ(rtl::Application::instance().Tag, 1);
+    EXPECT_FALSE(w->KPFieldCodEmpl->isEnabled());
+    // No report yet: nothing offers one.
+    for (QAction *item : {w->Imprimir1, w->PresentacionPreliminar1, w->PrepararPagina1}) EXPECT_FALSE(item->isVisible());
+    // The related programs the user may open link the contract and employee labels.
+    EXPECT_EQ(w->KInfoAyuda->FListaObjetosControls().size(), 2);
+    EXPECT_EQ(w->DtmNmVelso()->QryGnEmpre2->FieldByName(QStringLiteral("INI_EMPR"))->AsString(), "MINANDINA");
+
+    listAll(*w);
+    EXPECT_EQ(w->MainDataSet()->RecordCount(), 2);
+    const db::DataSetModel &grid = *w->DBGFrm->dataSetModel();
+    ASSERT_EQ(grid.columnCount(), 17);
+    EXPECT_EQ(grid.fieldAt(2)->FieldName(), "DtfNmbEmpl");
+    EXPECT_EQ(grid.index(0, 2).data().toString(), "Carlos Alberto");
+    EXPECT_TRUE(grid.columnReadOnly(1));  // NRO_CONT
+    EXPECT_TRUE(grid.columnReadOnly(0));  // COD_EMPL while browsing
+    EXPECT_FALSE(grid.columnReadOnly(6)); // OPO_ENTR
+
+    EXPECT_FALSE(uisupport::saveScreenshot(*w, QStringLiteral("e2e-window")).isEmpty());
+    w->SpeedButton1Click();
+    EXPECT_TRUE(w->ScBFrm->isVisible());
+    EXPECT_EQ(w->DBEdtNroCont->text(), "C1-001");
+    EXPECT_EQ(w->DBRdgOpoEntr->ItemIndex(), 0);
+    EXPECT_FALSE(uisupport::saveScreenshot(*w, QStringLiteral("e2e-record-panel")).isEmpty());
+}
+
+TEST_F(DeclarationWindow, InsertThroughTheLookupFillsDeadlinesAndStamps)
+{
+    TFrmNmVelso *w = load();
+    ASSERT_NE(w, nullptr);
+    listAll(*w);
+    db::DataSet &velso = *w->MainDataSet();
+    velso.Insert();
+    EXPECT_TRUE(w->KPFieldCodEmpl->isEnabled());
+    EXPECT_FALSE(w->DBEdtCodEmpl->isReadOnly());
+    EXPECT_FALSE(w->DBGFrm->dataSetModel()->columnReadOnly(0));
+    velso.Cancel();
+
+    insertJose(*w, QStringLiteral("03/03/2025"));
+    EXPECT_EQ(velso.FieldByName(QStringLiteral("NRO_CONT"))->AsString(), "C1-003");
+    EXPECT_EQ(velso.FieldByName(QStringLiteral("COD_CARG"))->AsString(), "ANA020");
+    EXPECT_EQ(velso.FieldByName(QStringLiteral("DtfNmbCarg"))->AsString(), "Analista de Planillas");
+    // The window opens on the first working day after the post was taken, and closes 14 later.
+    EXPECT_EQ(velso.FieldByName(QStringLiteral("FIN_PDJJ"))->AsString(), "04/03/2025");
+    EXPECT_EQ(velso.FieldByName(QStringLiteral("FLI_PDJJ"))->AsString(), "24/03/2025");
+
+    const auto rows = serverRows(QStringLiteral("SELECT ACT_USUA, ACT_ESTA, ACT_HORA, COD_EMPR, FLI_PDJJ FROM NM_VELSO "
+                                                "WHERE COD_EMPL = 30678912"));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0][0].toString(), "ADMIN");
+    EXPECT_EQ(rows[0][1].toString(), "A");
+    EXPECT_FALSE(rows[0][2].isNull());
+    EXPECT_EQ(rows[0][3].toInt(), 1);
+    EXPECT_FALSE(w->KPFieldCodEmpl->isEnabled());
+}
+
+TEST_F(DeclarationWindow, EditingKeepsTheEmployeeAndWritesTheAuditRow)
+{
+    TFrmNmVelso *w = load();
+    ASSERT_NE(w, nullptr);
+    listAll(*w);
+    db::DataSet &velso = *w->MainDataSet();
+    const int before = logRows("E");
+    velso.First();
+    velso.Edit();
+    EXPECT_TRUE(w->DBEdtCodEmpl->isReadOnly());
+    EXPECT_FALSE(w->KPFieldCodEmpl->isEnabled());
+    EXPECT_TRUE(w->DBGFrm->dataSetModel()->columnReadOnly(0));
+    // The lookup does nothing outside an insert, even when called directly.
+    w->KPFieldCodEmplClick();
+    // A click on a radio group writes while editing.
+    w->DBRdgEstDDJJ->findChildren<QRadioButton *>().at(2)->click();
+    EXPECT_EQ(velso.FieldByName(QStringLiteral("EST_DDJJ"))->AsString(), "E");
+    velso.Post();
+    EXPECT_EQ(logRows("E"), before + 1);
+    const auto rows = serverRows(QStringLiteral("SELECT EST_DDJJ, ACT_ESTA FROM NM_VELSO WHERE NRO_CONT = 'C1-001'"));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0][0].toString(), "E");
+    EXPECT_EQ(rows[0][1].toString(), "M");
+}
+
+TEST_F(DeclarationWindow, RadioClickWhileBrowsingWritesNothing)
+{
+    TFrmNmVelso *w = load();
+    ASSERT_NE(w, nullptr);
+    listAll(*w);
+    db::DataSet &velso = *w->MainDataSet();
+    velso.Locate(QStringLiteral("NRO_CONT"), QStringLiteral("C1-002"));
+    const QString before = velso.FieldByName(QStringLiteral("OPO_ENTR"))->AsString();
+    QRadioButton *cese = w->DBRdgOpoEntr->findChildren<QRadioButton *>().at(2);
+    w->SpeedButton1Click();
+    QTest::mouseClick(cese, Qt::LeftButton);
+    cese->click();
+    EXPECT_EQ(velso.State(), db::dsBrowse);
+    EXPECT_EQ(velso.FieldByName(QStringLiteral("OPO_ENTR"))->AsString(), before);
+}
+
+TEST_F(DeclarationWindow, DeletingAsksAndWritesTheAuditRow)
+{
+    TFrmNmVelso *w = load();
+    ASSERT_NE(w, nullptr);
+    listAll(*w);
+    db::DataSet &velso = *w->MainDataSet();
+    insertJose(*w, QStringLiteral("02/06/2025"));
+    const int before = logRows("D");
+    ASSERT_TRUE(velso.Locate(QStringLiteral("FEC_ACAR"), rtl::Variant(rtl::DateTime::encode(2025, 6, 2))));
+    dialogs().answer(ui::mrNo, QStringLiteral("Eliminar Registro ?"));
+    w->KNvgdrFrm->BtnClick(controls::nbDelete);
+    EXPECT_EQ(logRows("D"), before);
+    dialogs().answer(ui::mrYes, QStringLiteral("Eliminar Registro ?"));
+    w->KNvgdrFrm->BtnClick(controls::nbDelete);
+    EXPECT_EQ(logRows("D"), before + 1);
+    EXPECT_TRUE(serverRows(QStringLiteral("SELECT COD_EMPL FROM NM_VELSO WHERE FEC_ACAR = '02/06/2025'")).isEmpty());
+}
+
+TEST_F(DeclarationWindow, AuditorSeesTheStampsAndCannotInsert)
+{
+    TFrmNmVelso *w = load(TestServer::Auditor, QStringLiteral("1ANNNSSNNNN"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->EsAuditor());
+    listAll(*w);
+    EXPECT_FALSE(w->KNvgdrFrm->VisibleButtons().contains(controls::nbInsert));
+    EXPECT_FALSE(uisupport::saveScreenshot(*w, QStringLiteral("e2e-window-auditor")).isEmpty());
+}
+
+} // namespace
