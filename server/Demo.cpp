@@ -233,6 +233,8 @@ void createDemoData(Database &db, const QString &password)
     });
 }
 
+// Declarations of the contracts of company 1 (synthetic employees when it has none), one a day
+// per contract from 2030 on, so that they never meet the demo's own.
 void generateDeclarations(Database &db, int count)
 {
     static const char *const occasions[] = {"I", "P", "C"};
@@ -240,10 +242,13 @@ void generateDeclarations(Database &db, int count)
     constexpr int perStatement = 25; // numbered parameters get slow to resolve in long statements
     const QString columns = QStringLiteral("ACT_USUA,ACT_HORA,ACT_ESTA,COD_EMPR,COD_EMPL,NRO_CONT,COD_CARG,OPO_ENTR,"
                                            "EST_DDJJ,CGR_ENTR,FEC_ACAR,FIN_PDJJ,FLI_PDJJ");
-    const ResultSet last = db.query(QStringLiteral("SELECT COUNT(*) FROM NM_VELSO"), {});
-    const qint64 start = last.rows[0][0].toInt();
+    QList<VariantList> contracts =
+        db.query(QStringLiteral("SELECT COD_EMPL, NRO_CONT, COD_CARG FROM NM_CONTR WHERE COD_EMPR = 1 ORDER BY COD_EMPL"), {}).rows;
+    if (contracts.isEmpty())
+        contracts.append({70000000.0, QStringLiteral("B1"), QStringLiteral("ANA020")});
+    const qint64 start = db.query(QStringLiteral("SELECT COUNT(*) FROM NM_VELSO WHERE ACT_USUA = 'BENCH'"), {}).rows[0][0].toInt();
     const DateTime now = DateTime::now();
-    const DateTime first = DateTime::encode(2024, 1, 1);
+    const DateTime first = DateTime::encode(2030, 1, 1);
     inTransaction(db, [&] {
         for (int done = 0; done < count;) {
             const int batch = std::min(perStatement, count - done);
@@ -251,13 +256,13 @@ void generateDeclarations(Database &db, int count)
             VariantList values;
             for (int i = 0; i < batch; ++i) {
                 const qint64 n = start + done + i;
+                const VariantList &contract = contracts[n % contracts.size()];
                 QStringList marks;
                 for (int c = 0; c < 13; ++c)
                     marks.append(db.placeholder(int(values.size()) + c + 1));
                 tuples.append(QLatin1Char('(') + marks.join(u',') + QLatin1Char(')'));
-                const DateTime taken = first.addDays(double(n % 1400));
-                values += VariantList{QStringLiteral("BENCH"), now, QStringLiteral("A"), 1,
-                                      double(70000000 + n), QStringLiteral("B%1").arg(n), QStringLiteral("ANA020"),
+                const DateTime taken = first.addDays(double(n / contracts.size()));
+                values += VariantList{QStringLiteral("BENCH"), now, QStringLiteral("A"), 1, contract[0], contract[1], contract[2],
                                       QString::fromLatin1(occasions[n % 3]), QString::fromLatin1(states[n % 3]),
                                       n % 2 ? QStringLiteral("S") : QStringLiteral("N"), taken, taken.addDays(1),
                                       taken.addDays(21)};
