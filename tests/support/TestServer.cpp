@@ -2,7 +2,8 @@
 
 #include "rtl/Exception.h"
 
-#include <QCoreApplication>
+#include <QCborMap>
+#include <QCborValue>
 #include <QFile>
 #include <QProcess>
 #include <QThread>
@@ -144,7 +145,7 @@ void TestServer::start()
         if (m_process->state() != QProcess::Running || m_process->waitForFinished(0))
             throw rtl::Exception(QStringLiteral("pravel-appserver ended at start-up:\n%1").arg(log()));
         try {
-            probe->post(QByteArray("\xa0", 1)); // an empty map: any answer means it is serving
+            probe->post(QCborValue(QCborMap{{QStringLiteral("op"), QStringLiteral("connect")}}).toCbor());
             return;
         } catch (const rtl::Exception &) {
             QThread::msleep(20);
