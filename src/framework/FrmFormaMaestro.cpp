@@ -261,6 +261,9 @@ void TfrmFormaMaestro::buildLayout()
     stamp(QStringLiteral("Fecha/Hora"), QStringLiteral("act_hora"), 150);
     auto *estado = new ui::DBRadioGroup(pnlAuditor);
     estado->setObjectName(QStringLiteral("DBRGact_esta"));
+    delete estado->layout(); // the three states side by side keep the panel one line high
+    auto *estados = new QHBoxLayout(estado);
+    estados->setContentsMargins(4, 0, 4, 0);
     estado->setItems({QStringLiteral("Adicionó"), QStringLiteral("Modificó"), QStringLiteral("Temporal")});
     estado->setValues({QStringLiteral("A"), QStringLiteral("M"), QStringLiteral("T")});
     estado->setDataSource(dtsFrm);
@@ -376,7 +379,6 @@ void TfrmFormaMaestro::buildMenu()
 
     InfoBde = MMnFrm->addAction(QString());
     InfoBde->setObjectName(QStringLiteral("InfoBde"));
-    InfoBde->setEnabled(false);
 }
 
 void TfrmFormaMaestro::buildGrid()
@@ -412,8 +414,11 @@ void TfrmFormaMaestro::buildStatus()
     PD = statusPanel(PnlStatus, QStringLiteral("PD"), status, 1);
     PD->setText(AvisoFabricante());
     pnlEmpresa = statusPanel(PnlStatus, QStringLiteral("pnlEmpresa"), status);
+    pnlEmpresa->setMinimumWidth(100);
     pnlUsuario = statusPanel(PnlStatus, QStringLiteral("pnlUsuario"), status);
+    pnlUsuario->setMinimumWidth(160);
     pnlPrograma = statusPanel(PnlStatus, QStringLiteral("pnlPrograma"), status);
+    pnlPrograma->setMinimumWidth(90);
     pnlMotor = statusPanel(PnlStatus, QStringLiteral("pnlMotor"), status);
     pnlMotor->setFixedWidth(9);
     DtsGnEmpre->OnDataChange = [this](db::DataSource &, db::Field *) {
