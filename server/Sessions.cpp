@@ -69,7 +69,8 @@ QString checkPassword(Database &db, const QString &user, const QString &password
                                      .arg(db.placeholder(1)),
                                  {user});
     if (r.rows.isEmpty()) {
-        verifyPassword(hashPassword(QStringLiteral("-")), password); // same cost as a known user
+        static const QString unknownUser = hashPassword(newToken());
+        verifyPassword(unknownUser, password); // the same cost as for a known user
         return refused;
     }
     const int failures = int(r.rows[0][1].isNull() ? 0 : r.rows[0][1].toInt());
