@@ -1,5 +1,6 @@
 // Opening every declaration through the application server into a client dataset, against the
-// same SELECT run straight on the server's SQLite file in the same run.
+// same SELECT run straight on the server's SQLite file in the same run. Meaningful in an optimised
+// build (the project's default RelWithDebInfo).
 #include "data/SClientDataSet.h"
 #include "data/SDCOMConnection.h"
 #include "support/TestServer.h"
@@ -104,7 +105,7 @@ int main(int argc, char **argv)
         return int(connection.AppServer().Open(dataSet.ProviderName(), dataSet.CommandText(), {}).rows.size());
     }, wireRows);
     std::printf("rows: %d through the server, %d directly\n", serverRows, directRows);
-    std::printf("open declarations: server %.1f ms (of which call and decoding %.1f ms), direct SQLite %.1f ms\n",
+    std::printf("open declarations: into the dataset %.1f ms, the provider's answer alone %.1f ms, direct SQLite %.1f ms\n",
                 throughServer, wire, direct);
     std::printf("ratio server/direct: %.2f (goal <= 3)\n", throughServer / direct);
     return 0;
