@@ -58,3 +58,13 @@ include([==[${CMAKE_SOURCE_DIR}/cmake/DiscoverTests.cmake]==])
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
+
+# pravel_suite_library(<name> <sources>...): one of the suite's sibling libraries, libNAME.so,
+# exporting only what it marks visible, with its version data (docs/library-version.md).
+function(pravel_suite_library name)
+  add_library(${name} SHARED ${ARGN})
+  target_link_libraries(${name} PRIVATE Qt6::Core)
+  target_compile_definitions(${name} PRIVATE PRAVEL_VERSION="${PROJECT_VERSION}")
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src)
+  set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden)
+endfunction()

@@ -12,6 +12,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "dialogs/LibraryVersion.h"
+
+PRAVEL_LIBRARY_VERSION("ParamsLib", "Traspaso de parámetros del menú de Pravel")
+
 #define PRAVEL_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {

@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <unistd.h>
 
+#include "dialogs/LibraryVersion.h"
+
+PRAVEL_LIBRARY_VERSION("ProgramUpdateLib", "Actualización de programas de Pravel")
+
 // SERVER and PROGRAM name the program on the update server (the first two words of a link);
 // PATH is the executable. Answers 1 when the program is ready to start, 0 when it is missing.
 extern "C" __attribute__((visibility("default"))) intptr_t
