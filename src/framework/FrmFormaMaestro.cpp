@@ -133,11 +133,23 @@ TfrmFormaMaestro::TfrmFormaMaestro(QWidget *parent) : TFrmCliAncestro(parent)
 
 TfrmFormaMaestro::~TfrmFormaMaestro()
 {
-    rtl::Application &application = rtl::Application::instance();
-    if (fIniciado) {
-        application.OnException = nullptr;
-        VariablesVorn().clear();
+    if (ventanaDeErrores() == this) {
+        rtl::Application::instance().OnException = nullptr;
+        ventanaDeErrores() = nullptr;
     }
+    if (fMainEnganchado) {
+        fMainEnganchado->AfterOpen = fAfterOpenAnt;
+        fMainEnganchado->BeforeDelete = fBeforeDeleteAnt;
+        fMainEnganchado->BeforeEdit = fBeforeEditAnt;
+        fMainEnganchado->BeforeInsert = fBeforeInsertAnt;
+    }
+    if (fIniciado) VariablesVorn().clear();
+}
+
+TfrmFormaMaestro *&TfrmFormaMaestro::ventanaDeErrores()
+{
+    static TfrmFormaMaestro *window = nullptr;
+    return window;
 }
 
 QStringList &TfrmFormaMaestro::VariablesVorn()
@@ -660,12 +672,9 @@ bool TfrmFormaMaestro::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::Enter:
-        if (auto *control = qobject_cast<QAbstractButton *>(watched); control && isAncestorOf(control))
-            ObjectMouseEnter(control);
-        break;
     case QEvent::Leave:
-        if (auto *control = qobject_cast<QAbstractButton *>(watched); control && isAncestorOf(control))
-            ObjectMouseLeave();
+        if (auto *control = qobject_cast<QWidget *>(watched); control && isAncestorOf(control))
+            mouseOver(*control, event->type() == QEvent::Enter);
         break;
     case QEvent::WindowBlocked:
         if (watched == window()) ApplicationEventsModalBegin();
@@ -680,6 +689,17 @@ bool TfrmFormaMaestro::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     return TFrmCliAncestro::eventFilter(watched, event);
+}
+
+// Toolbar buttons show their own hint; any other control's hint is the application's hint.
+void TfrmFormaMaestro::mouseOver(QWidget &control, bool entering)
+{
+    if (qobject_cast<QAbstractButton *>(&control) && PnlMenu->isAncestorOf(&control)) {
+        entering ? ObjectMouseEnter(&control) : ObjectMouseLeave();
+        return;
+    }
+    rtl::Application::instance().Hint = entering ? control.toolTip() : QString();
+    MostrarAyuda();
 }
 
 bool TfrmFormaMaestro::gridKey(QKeyEvent &event)

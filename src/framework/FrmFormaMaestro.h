@@ -16,6 +16,7 @@
 #include "rtl/Variant.h"
 #include "ui/Color.h"
 
+#include <QPointer>
 #include <QSet>
 #include <QStringList>
 #include <functional>
@@ -265,11 +266,14 @@ private:
     void colorearEstado(bool otraEmpresa);
     void elegirColor(QChar item, ui::TColor current);
     bool gridKey(QKeyEvent &event);
+    void mouseOver(QWidget &control, bool entering);
+    // The window whose AppException the application calls.
+    static TfrmFormaMaestro *&ventanaDeErrores();
     // Tab and Shift+Tab move the focus, except in a grid; true when the key was consumed.
     bool FormKeyPress(QObject *watched, QKeyEvent &event);
 
     std::unique_ptr<data::TKDatasetLogList> fListaLog;
-    int fTipoPos = -1;
+    QPointer<db::DataSet> fMainEnganchado; // the main dataset whose handlers this window replaced
     bool fIniciado = false;
     bool fBoColoresCambiados = false;
 };

@@ -166,9 +166,11 @@ void TfrmFormaMaestro::interpretarSesion()
 void TfrmFormaMaestro::enlazarEventos()
 {
     rtl::Application::instance().OnException = [this](const std::exception &error) { AppException(error); };
+    ventanaDeErrores() = this;
     KNvgdrFrm->ConfirmDelete = false;
     db::DataSet *main = MainDataSet();
     if (!main) return;
+    fMainEnganchado = main;
     fAfterOpenAnt = main->AfterOpen;
     fBeforeDeleteAnt = main->BeforeDelete;
     fBeforeEditAnt = main->BeforeEdit;

@@ -4,6 +4,7 @@
 
 #include "controls/KsCmbCodigo.h"
 #include "controls/PravelDBgrid.h"
+#include "data/KDatasetLogList.h"
 #include "data/SClientDataSet.h"
 #include "data/SDCOMConnection.h"
 #include "db/DataSetModel.h"
@@ -18,7 +19,9 @@
 #include "rtl/UserRegistry.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScrollArea>
 #include <QTemporaryDir>
@@ -93,7 +96,18 @@ TEST(FormaMaestroRights, NavigatorMenusAndDatasets)
         TfrmFormaMaestro window;
         data::SClientDataSet main;
         window.dtsFrm->setDataSet(&main);
+        // A detail of the record panel gets the same rights and joins the audit list.
+        data::SClientDataSet detail;
+        detail.setSMainTable(QStringLiteral("NM_DETAL"));
+        db::DataSource detailSource;
+        detailSource.setDataSet(&detail);
+        auto *detailNavigator = new controls::TKNavegador(window.ScBFrm->widget());
+        detailNavigator->setDataSource(&detailSource);
+        detailNavigator->setVisibleButtons(kAll);
         window.AplicarDerechos();
+        EXPECT_EQ(detailNavigator->VisibleButtons(), c.navigator);
+        EXPECT_EQ(detail.ReadOnly(), c.readOnly);
+        EXPECT_TRUE(window.ListaLog()->Contains(&detail));
         EXPECT_EQ(window.KNvgdrFrm->VisibleButtons(), c.navigator);
         EXPECT_EQ(window.BtnNavigator, c.navigator);
         EXPECT_EQ(window.BorradoenGrupo1->menuAction()->isVisible(), c.borrado);
@@ -399,4 +413,48 @@ TEST_F(FormaMaestro, AuditorScreenshot)
     EXPECT_EQ(rtl::Session().gStPermisos, "NNNSS");
     EXPECT_TRUE(query->ReadOnly());
     EXPECT_FALSE(uisupport::saveScreenshot(window, QStringLiteral("master-auditor")).isEmpty());
+}
+
+TEST(FormaMaestroHandlers, HintsTabKeyAndSizeLimits)
+{
+    TfrmFormaMaestro window;
+    auto *first = new QLineEdit(window.ScBFrm->widget());
+    auto *second = new QLineEdit(window.ScBFrm->widget());
+    first->move(0, 0);
+    second->move(0, 30);
+    window.show();
+    window.SpeedButton1Click();
+    QApplication::setActiveWindow(&window);
+
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(window.SpeedButton1, &enter);
+    EXPECT_EQ(window.PD->text(), "Forma / Tabla");
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(window.SpeedButton1, &leave);
+    EXPECT_EQ(window.PD->text(), TfrmFormaMaestro::AvisoFabricante());
+
+    first->setToolTip(QStringLiteral("Primer dato"));
+    QCoreApplication::sendEvent(first, &enter);
+    EXPECT_EQ(window.PD->text(), "Primer dato");
+    QCoreApplication::sendEvent(first, &leave);
+    EXPECT_EQ(window.PD->text(), TfrmFormaMaestro::AvisoFabricante());
+
+    QEvent blocked(QEvent::WindowBlocked);
+    QCoreApplication::sendEvent(&window, &blocked);
+    EXPECT_FALSE(window.DBGFrm->isEnabled());
+    QEvent unblocked(QEvent::WindowUnblocked);
+    QCoreApplication::sendEvent(&window, &unblocked);
+    EXPECT_TRUE(window.DBGFrm->isEnabled());
+
+    first->setFocus();
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QCoreApplication::sendEvent(first, &tab);
+    EXPECT_TRUE(tab.isAccepted());
+    EXPECT_EQ(QApplication::focusWidget(), second);
+
+    window.CambiarTamano(700, 900);
+    EXPECT_EQ(window.maximumHeight(), 682);
+    EXPECT_EQ(window.maximumWidth(), 898);
+    window.CambiarAltura(500);
+    EXPECT_EQ(window.maximumHeight(), 482);
 }
