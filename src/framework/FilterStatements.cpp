@@ -1,0 +1,178 @@
+#include "FilterStatements.h"
+
+#include "SqlText.h"
+
+#include "qbe/ConditionChecker.h"
+#include "qbe/QbeError.h"
+
+#include <QRegularExpression>
+
+namespace framework {
+
+namespace {
+
+const QString kCodEmpr = QStringLiteral("COD_EMPR = ");
+
+QString verificada(const QString &condition, const QString &column)
+{
+    qbe::CheckCondition(qbe::Tokenize(condition), {column.toUpper()});
+    return condition;
+}
+
+bool fechaFormato(const QString &value)
+{
+    return value == QLatin1String("yyyy/mm/dd") || value.contains(QLatin1String("yyyy"))
+           || value.contains(QLatin1String("/yy")) || value.contains(QLatin1String("yy/"));
+}
+
+} // namespace
+
+QString AliasTablaPrincipal(const QString &sql, const QString &mainTable)
+{
+    if (mainTable.isEmpty()) return QString();
+    const QString text = SqlMayusculas(sql);
+    const QString masked = SqlSinLiterales(sql);
+    const qsizetype from = PosPalabra(masked, QStringLiteral("FROM"));
+    if (from < 0) return QString();
+    qsizetype end = -1;
+    for (const QString &word : {QStringLiteral("WHERE"), QStringLiteral("GROUP"), QStringLiteral("ORDER")}) {
+        const qsizetype at = PosPalabra(masked, word, from);
+        if (at >= 0 && (end < 0 || at < end)) end = at;
+    }
+    const QString tables = text.mid(from + 4, end >= 0 ? end - from - 4 : -1).trimmed();
+    for (const QString &item : tables.split(QLatin1Char(','))) {
+        const QString table = item.trimmed();
+        if (!table.contains(mainTable.toUpper()) || !table.contains(QLatin1Char(' '))) continue;
+        // The alias is the word after the table ("AS" aside); a JOIN after it is not part of it.
+        QStringList words = table.mid(table.indexOf(QLatin1Char(' ')) + 1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (!words.isEmpty() && words.first() == QLatin1String("AS")) words.removeFirst();
+        return words.value(0);
+    }
+    return QString();
+}
+
+QString PrefijoAlias(const QString &alias)
+{
+    return alias.isEmpty() ? QString() : alias + QLatin1Char('.');
+}
+
+QString ReconstruirFiltroHost(const QString &filtro, const QString &alias)
+{
+    const QString prefix = PrefijoAlias(alias);
+    QString rebuilt;
+    for (const QString &piece : PartirEnAnd(filtro.toUpper())) {
+        const qsizetype upper = piece.indexOf(QLatin1String("UPPER("));
+        if (upper >= 0)
+            rebuilt += QStringLiteral(" AND UPPER(") + prefix + QString(piece).remove(upper, 6);
+        else
+            rebuilt += QStringLiteral(" AND ") + prefix + piece;
+    }
+    return rebuilt;
+}
+
+void VerificarFiltroHost(const QString &reconstruido, const QSet<QString> &columns)
+{
+    const QString condition = reconstruido.trimmed().mid(3);
+    try {
+        qbe::CheckCondition(qbe::Tokenize(condition), columns);
+    } catch (const rtl::Exception &error) {
+        throw qbe::EQbeError(QStringLiteral("El filtro inicial no es válido: ") + error.message());
+    }
+}
+
+bool ExtraerParFiltro(QString &text, QString &column, QString &value)
+{
+    const qsizetype first = PosPalabra(SqlSinLiterales(text), QStringLiteral("AND"));
+    const QString rest = (first >= 0 ? text.mid(first + 3) : text).trimmed();
+    const qsizetype next = PosPalabra(SqlSinLiterales(rest), QStringLiteral("AND"), 1);
+    QString pair = next >= 0 ? rest.left(next) : rest;
+    text = next >= 0 ? rest.mid(next) : QString();
+    pair.remove(QLatin1Char(' '));
+
+    static const QRegularExpression upper(QStringLiteral("\\bUPPER\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression parentheses(QStringLiteral("[()]"));
+    const qsizetype equal = pair.indexOf(QLatin1Char('='));
+    column = pair.left(equal).toUpper().trimmed().remove(upper).remove(parentheses);
+    value = (equal >= 0 ? pair.mid(equal + 1) : QString()).trimmed().remove(upper).remove(parentheses).remove(QLatin1Char('\''));
+    return next >= 0;
+}
+
+QString CampoConsultaGuardada(const QString &column, const QString &alias)
+{
+    QString field = column.toUpper();
+    if (!alias.isEmpty())
+        if (const qsizetype at = field.indexOf(alias.toUpper() + QLatin1Char('.')); at >= 0) field.remove(at, alias.size() + 1);
+    return field;
+}
+
+std::optional<QString> CondicionConsultaGuardada(const QString &column, const QString &value, db::FieldType type)
+{
+    if (fechaFormato(value)) return std::nullopt;
+    static const QRegularExpression comparison(QStringLiteral("^(<>|<=|>=|<|>)(.*)$"));
+    if (const QRegularExpressionMatch match = comparison.match(value); match.hasMatch())
+        return column + match.captured(1) + ValorSql(match.captured(2));
+    const bool between = value.contains(QLatin1String("BETWEEN"), Qt::CaseInsensitive);
+    if (type == db::ftDate || type == db::ftDateTime)
+        return between ? verificada(column + QLatin1Char(' ') + value, column) : column + QLatin1Char('=') + LiteralSql(value);
+    if (value.contains(QLatin1String("EXPR"))) return value.mid(4);
+    if (between) return verificada(column + QLatin1Char(' ') + value, column);
+    if (db::IsTextType(type))
+        return column + (value.contains(QLatin1Char('%')) ? QStringLiteral(" like ") : QStringLiteral("=")) + LiteralSql(value);
+    return column + QLatin1Char('=') + ValorSql(value);
+}
+
+QString CondicionesConsultaGuardada(const QStringList &conditions, const QString &alias, int codEmpr)
+{
+    QString text = QStringLiteral("WHERE ") + PrefijoAlias(alias) + kCodEmpr + QString::number(codEmpr);
+    for (qsizetype i = 0; i < conditions.size(); ++i)
+        text += (i == 0 ? QStringLiteral(" AND ") : QStringLiteral(" and ")) + conditions[i];
+    return text;
+}
+
+QString OrdenConsultaGuardada(const QStringList &entries)
+{
+    static const QRegularExpression entry(
+        QStringLiteral("^((?:[A-Za-z_][A-Za-z0-9_]*\\.)?[A-Za-z_][A-Za-z0-9_]*) - (ASC|DESC)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList items;
+    for (const QString &text : entries) {
+        const QRegularExpressionMatch match = entry.match(text.trimmed());
+        if (!match.hasMatch()) throw qbe::EQbeError(QStringLiteral("Criterio de orden no válido [%1]").arg(text));
+        items << match.captured(1) + QLatin1Char(' ') + match.captured(2);
+    }
+    return items.isEmpty() ? QString() : QStringLiteral("ORDER BY ") + items.join(QLatin1Char(','));
+}
+
+QString CortarSqlBase(const QString &base, QString &where, const QString &alias, int codEmpr)
+{
+    const QString masked = SqlSinLiterales(base);
+    const qsizetype wherePos = PosPalabra(masked, QStringLiteral("WHERE"));
+    if (wherePos < 0) return base;
+    const QString code = QString::number(codEmpr);
+    const QString condition = masked.mid(wherePos + 5).replace(QLatin1Char('=') + code, QStringLiteral("= ") + code).trimmed();
+    const QString company = PrefijoAlias(alias).toUpper() + kCodEmpr + code;
+    if (condition.startsWith(company)) return base.left(wherePos);
+    static const QRegularExpression whereWord(QStringLiteral("\\bWHERE\\b"), QRegularExpression::CaseInsensitiveOption);
+    where.remove(whereWord);
+    const qsizetype at = masked.indexOf(company);
+    if (at >= 0) return base.left(at);
+    // The base's own condition stays whole; the new one is added to it.
+    where = QStringLiteral("AND ") + where.trimmed();
+    return base;
+}
+
+TFiltroFecha FiltroFechaAuditoria(const QString &alias)
+{
+    const QString p = PrefijoAlias(alias);
+    return {QStringLiteral("WHERE ") + p + QStringLiteral("COD_EMPR = :P_COD_EMPR AND ") + p
+                + QStringLiteral("ACT_HORA >= :PDT_ACT_HORA_INIC AND ") + p + QStringLiteral("ACT_HORA < :PDT_ACT_HORA_FINA"),
+            QStringLiteral("ORDER BY ") + p + QStringLiteral("ACT_HORA")};
+}
+
+bool TeclaFechaPermitida(QChar key, QChar separator)
+{
+    return key.isDigit() || key == separator || key == QChar(8) || key == QLatin1Char('\t') || key == QLatin1Char('\r')
+           || key == QChar(7);
+}
+
+} // namespace framework

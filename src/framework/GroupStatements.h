@@ -1,0 +1,22 @@
+#pragma once
+// The statements of the group operations, built from the main query's SQL, and the table
+// the general log row names.
+#include <QString>
+#include <QStringList>
+
+namespace framework {
+
+// Raises "La consulta principal debe ser de una única tabla." unless the query reads one table,
+// and refuses a query without WHERE, whose statement would reach every row of the table.
+void VerificarConsultaGrupo(const QString &sql);
+
+// " DELETE " and "<table> <condition>" for the rows the main query selects: the condition
+// loses the table's alias (unless it holds a sub-select) and any ORDER BY; keywords and columns
+// are upper case, literals stay as written.
+QStringList SqlBorradoGrupo(const QString &sql);
+
+// The table of a group statement: "D" the text before WHERE, "E" the text before SET, without
+// the words DELETE, UPDATE and FROM.
+QString TablaLogGeneral(const QString &tipo, const QString &statement);
+
+} // namespace framework
