@@ -165,7 +165,15 @@ void TfrmFormaMaestro::interpretarSesion()
 
 void TfrmFormaMaestro::enlazarEventos()
 {
-    rtl::Application::instance().OnException = [this](const std::exception &error) { AppException(error); };
+    // What the error display itself raises (no error library) is shown in a plain box: nothing
+    // may leave the application's error handling.
+    rtl::Application::instance().OnException = [this](const std::exception &error) {
+        try {
+            AppException(error);
+        } catch (const rtl::Exception &failure) {
+            ui::Dialogs::instance().MessageDlg(failure.message(), ui::mtError, ui::mbOK);
+        }
+    };
     ventanaDeErrores() = this;
     KNvgdrFrm->ConfirmDelete = false;
     db::DataSet *main = MainDataSet();

@@ -323,6 +323,11 @@ TEST_F(FormaMaestro, ErrorsGoToTheErrorLibrary)
         missing.NombreErrorLib = QStringLiteral("NoHayErrorLib");
         EXPECT_EQ(messageOf([&] { missing.AppException(rtl::Exception(QStringLiteral("x"))); }),
                   "No se ha sido posible cargar la librería de Errores: libNoHayErrorLib.so.");
+        // Through the application's error handling the failure is shown, never thrown on.
+        session(TestServer::Admin, QStringLiteral("1DSSSSSSSSS"));
+        ASSERT_TRUE(missing.FormCreate());
+        dialogs().answer(ui::mrOk, "No se ha sido posible cargar la librería de Errores: libNoHayErrorLib.so.");
+        rtl::Application::instance().HandleException(rtl::Exception(QStringLiteral("x")));
     }
     session(TestServer::Admin, QStringLiteral("1DSSSSSSSSS"));
     TfrmFormaMaestro window;
