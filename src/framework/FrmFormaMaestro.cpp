@@ -42,6 +42,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -704,6 +705,8 @@ void TfrmFormaMaestro::mouseOver(QWidget &control, bool entering)
 
 bool TfrmFormaMaestro::gridKey(QKeyEvent &event)
 {
+    static bool resending = false; // the changed key below passes through here once more
+    if (resending) return false;
     bool swallowed = false;
     guarded([&] {
         swallowed = DBGFrmKeyDown(event);
@@ -713,6 +716,7 @@ bool TfrmFormaMaestro::gridKey(QKeyEvent &event)
         if (text == event.text()) return;
         // The grid sees the changed character instead of the typed one.
         QKeyEvent changed(event.type(), event.key(), event.modifiers(), text, event.isAutoRepeat(), ushort(event.count()));
+        const QScopedValueRollback<bool> once(resending, true);
         QCoreApplication::sendEvent(DBGFrm, &changed);
         swallowed = true;
     })();
