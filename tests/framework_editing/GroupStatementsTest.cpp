@@ -1,0 +1,97 @@
+#include "framework/GroupStatements.h"
+#include "framework/SqlText.h"
+
+#include "rtl/Exception.h"
+
+#include <gtest/gtest.h>
+
+using namespace framework;
+
+namespace {
+
+QString errorOf(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const rtl::Exception &error) {
+        return error.message();
+    }
+    return QString();
+}
+
+} // namespace
+
+TEST(GroupStatements, DeleteStatementOfTheMainQuery)
+{
+    struct Case {
+        const char *sql, *second;
+    };
+    const Case cases[] = {
+        {"SELECT * FROM NM_VELSO A WHERE A.COD_EMPR = 1", "NM_VELSO WHERE COD_EMPR = 1"},
+        {"select * from nm_velso where cod_empr = 1", "NM_VELSO WHERE COD_EMPR = 1"},
+        // A sub-select keeps every alias prefix.
+        {"SELECT * FROM NM_VELSO A WHERE A.COD_EMPL IN (SELECT B.COD_EMPL FROM BI_EMPLE B WHERE B.COD_EMPR = A.COD_EMPR)",
+         "NM_VELSO WHERE A.COD_EMPL IN (SELECT B.COD_EMPL FROM BI_EMPLE B WHERE B.COD_EMPR = A.COD_EMPR)"},
+        // Literals stay as written, also where they look like the alias or a keyword.
+        {"SELECT * FROM NM_VELSO A\r\nWHERE A.COD_EMPR = 1 AND A.OBS_VELS = 'ana A.b, where'",
+         "NM_VELSO WHERE COD_EMPR = 1 AND OBS_VELS = 'ana A.b, where'"},
+        // Only a whole prefix goes: NA.X is another table's column.
+        {"SELECT * FROM NM_VELSO A WHERE A.COD_EMPR = 1 AND NA.X = 2", "NM_VELSO WHERE COD_EMPR = 1 AND NA.X = 2"},
+        // The order of the grid is no part of a DELETE.
+        {"SELECT * FROM NM_VELSO A WHERE A.COD_EMPR = 1 ORDER BY A.ACT_HORA", "NM_VELSO WHERE COD_EMPR = 1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sql);
+        EXPECT_EQ(SqlBorradoGrupo(c.sql), QStringList({" DELETE ", c.second}));
+    }
+}
+
+TEST(GroupStatements, QueriesRefusedForGroupStatements)
+{
+    const QString single = QStringLiteral("La consulta principal debe ser de una única tabla.");
+    struct Case {
+        const char *sql;
+        bool singleTable;
+    };
+    const Case cases[] = {
+        {"SELECT * FROM NM_VELSO, GN_EMPRE WHERE NM_VELSO.COD_EMPR = GN_EMPRE.COD_EMPR", true},
+        {"SELECT * FROM NM_VELSO A JOIN GN_EMPRE B ON A.COD_EMPR = B.COD_EMPR WHERE A.COD_EMPR = 1", true},
+        {"SELECT * FROM NM_VELSO", false},
+        {"SELECT * FROM NM_VELSO ORDER BY COD_EMPL", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sql);
+        const QString deleteError = errorOf([&] { SqlBorradoGrupo(c.sql); });
+        EXPECT_EQ(deleteError, errorOf([&] { VerificarConsultaGrupo(c.sql); }));
+        if (c.singleTable) EXPECT_EQ(deleteError, single);
+        else EXPECT_TRUE(deleteError.contains("WHERE")) << deleteError.toStdString();
+    }
+    EXPECT_EQ(errorOf([] { VerificarConsultaGrupo("SELECT * FROM NM_VELSO WHERE OBS_VELS = 'a, b JOIN c'"); }), QString());
+}
+
+TEST(GroupStatements, TableOfTheGeneralLogRow)
+{
+    struct Case {
+        const char *tipo, *statement, *table;
+    };
+    const Case cases[] = {
+        {"D", "DELETE \nNM_VELSO WHERE COD_EMPR = 1", "NM_VELSO"},
+        {"D", "delete from nm_velso where cod_empr = 1", "NM_VELSO"},
+        {"E", "Update NM_VELSO SET EST_VELS = 'R', ACT_USUA = :PST_COD_USUA WHERE COD_EMPR = 1", "NM_VELSO"},
+    };
+    for (const Case &c : cases) EXPECT_EQ(TablaLogGeneral(c.tipo, c.statement), c.table) << c.statement;
+}
+
+TEST(SqlText, LiteralsAndValues)
+{
+    EXPECT_EQ(LiteralSql("O'Neil"), "'O''Neil'");
+    struct Case {
+        const char *value, *sql;
+    };
+    const Case cases[] = {{"10", "10"}, {" -2.5 ", "-2.5"}, {"'ANA'", "'ANA'"}, {"'O''N'", "'O''N'"},
+                          {"5 OR 1=1", "'5 OR 1=1'"}, {"'a' OR 'b'='b'", "'''a'' OR ''b''=''b'''"},
+                          {"01/02/2020", "'01/02/2020'"}};
+    for (const Case &c : cases) EXPECT_EQ(ValorSql(c.value), c.sql) << c.value;
+    EXPECT_EQ(PartirEnAnd(" AND COD_EMPL = 5 AND NOM_EMPL = 'FERNANDO AND LUIS' and X=1"),
+              QStringList({"COD_EMPL = 5", "NOM_EMPL = 'FERNANDO AND LUIS'", "X=1"}));
+}
