@@ -173,9 +173,11 @@ sqlite3_stmt *SqliteDatabase::prepare(const QString &sql, const rtl::VariantList
         sqlite3_set_authorizer(m_db, authorize, const_cast<Restriction *>(restriction));
     const int rc = sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &stmt, &tail);
     if (rc == SQLITE_OK && restriction && stmt && *tail) {
+        // Anything after the first statement but blanks and comments is refused, also a
+        // second statement that the authorizer would not let compile.
         sqlite3_stmt *next = nullptr;
-        sqlite3_prepare_v2(m_db, tail, -1, &next, nullptr);
-        if (next) {
+        const int nextRc = sqlite3_prepare_v2(m_db, tail, -1, &next, nullptr);
+        if (nextRc != SQLITE_OK || next) {
             sqlite3_finalize(next);
             sqlite3_finalize(stmt);
             sqlite3_set_authorizer(m_db, nullptr, nullptr);

@@ -110,6 +110,20 @@ TEST_F(Security, OpenRunsOneReadOnlyStatement)
     EXPECT_EQ(count(*admin.client, QStringLiteral("GN_LOGBO")), 0);
 }
 
+// A second statement is refused as such, whether or not it could run; a trailing comment is no
+// statement.
+TEST_F(Security, OpenRefusesASecondStatement)
+{
+    auto admin = server->login();
+    for (const char *sql : {"SELECT 1; DELETE FROM NM_VELSO", "SELECT 1; SELECT 2", "SELECT 1; -- done\n"}) {
+        const QCborMap answer = raw(*admin.client, openRequest(QStringLiteral("DtsPTemporal"), QString::fromLatin1(sql)));
+        if (QByteArray(sql).contains("done"))
+            EXPECT_TRUE(errorOf(answer).isEmpty()) << sql << errorOf(answer).toStdString();
+        else
+            EXPECT_EQ(errorOf(answer), QStringLiteral("Solo se admite una sentencia SQL por consulta")) << sql << errorOf(answer).toStdString();
+    }
+}
+
 TEST_F(Security, PasswordsNeverLeaveTheServer)
 {
     auto admin = server->login();

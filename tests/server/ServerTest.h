@@ -14,9 +14,12 @@ protected:
     {
         return client.callMethod(QString::fromLatin1(method), args);
     }
-    // The raw exchange of a hostile client: a request map as it pleases, the answer map back.
-    static QCborMap raw(rpc::Client &client, const QCborMap &request)
+    // The raw exchange of a hostile client: a request map as it pleases (with the client's
+    // session unless it brings its own), the answer map back.
+    static QCborMap raw(rpc::Client &client, QCborMap request)
     {
+        if (!client.session().isEmpty() && !request.contains(QStringLiteral("session")))
+            request[QStringLiteral("session")] = client.session();
         return QCborValue::fromCbor(client.post(QCborValue(request).toCbor())).toMap();
     }
     static QString errorOf(const QCborMap &answer) { return answer.value(QStringLiteral("error")).toString(); }
