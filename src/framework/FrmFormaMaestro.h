@@ -1,6 +1,7 @@
 #pragma once
 // The master form every maintenance window of the suite derives from.
-// FrmFormaMaestro.cpp: layout, creation, start-up, rights, company change, colours, closing.
+// FrmFormaMaestro.cpp: layout, creation, company change, error display, colours, closing, keys.
+// FrmFormaMaestroInicio.cpp: start-up (session, login, hand-off, access, rights, companies).
 // FrmFormaMaestroEdicion.cpp: editing rules, cut/copy/paste, grid keys, group operations.
 // FrmFormaMaestroFiltros.cpp: host filter, saved-query menu, audit date filter.
 //
@@ -11,7 +12,6 @@
 #include "RightsFlags.h"
 
 #include "controls/KNavegador.h"
-#include "rtl/DynamicLibrary.h"
 #include "rtl/SessionGlobals.h"
 #include "rtl/Variant.h"
 #include "ui/Color.h"

@@ -9,24 +9,23 @@
 #include "controls/KsFecha.h"
 #include "controls/Pictures.h"
 #include "controls/PravelDBgrid.h"
-#include "data/KDatasetLog.h"
 #include "data/KDatasetLogList.h"
 #include "data/SClientDataSet.h"
 #include "data/SDCOMConnection.h"
-#include "db/DataSetModel.h"
 #include "db/DataSource.h"
 #include "db/Field.h"
 #include "lookup/KPField.h"
 #include "qbe/KSDBQbe.h"
 #include "rtl/Application.h"
-#include "rtl/Exception.h"
+#include "rtl/DynamicLibrary.h"
 #include "rtl/Format.h"
 #include "rtl/Platform.h"
 #include "rtl/UserRegistry.h"
 #include "ui/Dialogs.h"
-#include "ui/SpeedButton.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QAbstractItemModel>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
