@@ -176,7 +176,7 @@ void TfrmFormaMaestro::enlazarEventos()
     ventanaDeErrores() = this;
     KNvgdrFrm->ConfirmDelete = false;
     db::DataSet *main = MainDataSet();
-    if (!main) return;
+    if (!main || main == fMainEnganchado) return; // a start-up tried again keeps the first chain
     fMainEnganchado = main;
     fAfterOpenAnt = main->AfterOpen;
     fBeforeDeleteAnt = main->BeforeDelete;

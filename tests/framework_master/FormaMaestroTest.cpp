@@ -238,7 +238,8 @@ TEST_F(FormaMaestro, LoginFailures)
         session(c.user, QStringLiteral("1DSSSSSSSSS"), false, c.password);
         rtl::Session().gStServidor = c.servidor;
         TfrmFormaMaestro window;
-        EXPECT_TRUE(messageOf([&] { window.FormCreate(); }).startsWith(c.start)) << messageOf([&] { window.FormCreate(); }).toStdString();
+        const QString message = messageOf([&] { window.FormCreate(); });
+        EXPECT_TRUE(message.startsWith(c.start)) << message.toStdString();
     }
     session(TestServer::Admin, QStringLiteral("1XSSSSSSSSS"));
     TfrmFormaMaestro window;
