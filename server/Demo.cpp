@@ -3,9 +3,21 @@
 #include "Sessions.h"
 #include "rtl/Exception.h"
 
+#include <QRegularExpression>
+
 namespace server {
 
 namespace {
+
+// The first word of a name as a mailbox name: plain ASCII, since mail servers refuse accented
+// addresses unless both ends speak SMTPUTF8.
+QString mailboxName(const char *name)
+{
+    QString word = QString::fromUtf8(name).section(u' ', 0, 0).toLower().normalized(QString::NormalizationForm_D);
+    word.remove(QRegularExpression(QStringLiteral("[^a-z0-9]")));
+    return word;
+}
+
 
 using rtl::DateTime;
 using rtl::Variant;
@@ -128,8 +140,7 @@ void createCompany(Database &db, int company, const QString &initials, const QSt
     static const char *const posts[] = {"GER001", "JEF010", "ANA020", "SUP030"};
     int n = 0;
     for (const Person &p : people) {
-        const QString mail = QStringLiteral("%1.%2@%3").arg(QString::fromUtf8(p.first).section(u' ', 0, 0).toLower(),
-                                                            QString::fromUtf8(p.last).section(u' ', 0, 0).toLower(), domain);
+        const QString mail = QStringLiteral("%1.%2@%3").arg(mailboxName(p.first), mailboxName(p.last), domain);
         insertRows(db, QStringLiteral("BI_EMPLE"),
                    QStringLiteral("COD_EMPR COD_EMPL NOM_EMPL APE_EMPL BOX_MAIL EEE_MAIL TIP_DOCU SEX_EMPL FEC_NACI"),
                    {{company, p.code, QString::fromUtf8(p.first), QString::fromUtf8(p.last), mail,
