@@ -103,6 +103,9 @@ protected:
         dialogs().onModal([](QDialog &window) {
             auto &captura = static_cast<lookup::TCaptura &>(window);
             EXPECT_EQ(captura.windowTitle(), " Lista de Empleados ");
+            // The company's contracts not marked inactive, under the window's titles.
+            EXPECT_EQ(captura.CdsTmp->RecordCount(), 4);
+            EXPECT_EQ(captura.CdsTmp->Fields()[0]->DisplayLabel(), "Identificación");
             ASSERT_TRUE(captura.CdsTmp->Locate(QStringLiteral("COD_EMPL"), kJose));
             captura.BitBtnAceptar->click();
         });
@@ -147,6 +150,15 @@ TEST_F(DeclarationWindow, OpensOnTheDemoCompany)
     EXPECT_EQ(w->DBEdtNroCont->text(), "C1-001");
     EXPECT_EQ(w->DBRdgOpoEntr->ItemIndex(), 0);
     EXPECT_FALSE(uisupport::saveScreenshot(*w, QStringLiteral("e2e-record-panel")).isEmpty());
+
+    // Another company: the report header and the country follow it.
+    w->cmbEmpresa->setCurrentIndex(int(w->cmbEmpresa->Codigos().indexOf(QStringLiteral("2"))));
+    emit w->cmbEmpresa->activated(w->cmbEmpresa->currentIndex());
+    EXPECT_EQ(rtl::Application::instance().Tag, 2);
+    EXPECT_EQ(w->DtmNmVelso()->QryGnEmpre2->FieldByName(QStringLiteral("INI_EMPR"))->AsString(), "SERPAC");
+    EXPECT_EQ(w->DtmNmVelso()->QryGnEmpre->FieldByName(QStringLiteral("PAI_EMPR"))->AsInteger(), 1);
+    EXPECT_EQ(w->DtmNmVelso()->programCode(), "KNmVelso");
+    EXPECT_EQ(w->KInfoAyuda->FListaObjetosControls().size(), 2);
 }
 
 TEST_F(DeclarationWindow, InsertThroughTheLookupFillsDeadlinesAndStamps)
@@ -210,14 +222,21 @@ TEST_F(DeclarationWindow, RadioClickWhileBrowsingWritesNothing)
     ASSERT_NE(w, nullptr);
     listAll(*w);
     db::DataSet &velso = *w->MainDataSet();
-    velso.Locate(QStringLiteral("NRO_CONT"), QStringLiteral("C1-002"));
-    const QString before = velso.FieldByName(QStringLiteral("OPO_ENTR"))->AsString();
+    ASSERT_TRUE(velso.Locate(QStringLiteral("NRO_CONT"), QStringLiteral("C1-002")));
+    db::Field &occasion = *velso.FieldByName(QStringLiteral("OPO_ENTR"));
     QRadioButton *cese = w->DBRdgOpoEntr->findChildren<QRadioButton *>().at(2);
     w->SpeedButton1Click();
-    QTest::mouseClick(cese, Qt::LeftButton);
-    cese->click();
+    QTest::mouseClick(cese, Qt::LeftButton, {}, QPoint(8, cese->height() / 2));
     EXPECT_EQ(velso.State(), db::dsBrowse);
-    EXPECT_EQ(velso.FieldByName(QStringLiteral("OPO_ENTR"))->AsString(), before);
+    EXPECT_EQ(occasion.AsString(), "P");
+    EXPECT_FALSE(cese->isChecked());
+
+    // The same click on a row being edited writes the item's value.
+    velso.Edit();
+    QTest::mouseClick(cese, Qt::LeftButton, {}, QPoint(8, cese->height() / 2));
+    EXPECT_EQ(occasion.AsString(), "C");
+    velso.Cancel();
+    EXPECT_EQ(occasion.AsString(), "P");
 }
 
 TEST_F(DeclarationWindow, DeletingAsksAndWritesTheAuditRow)
