@@ -464,3 +464,40 @@ TEST(FormaMaestroHandlers, HintsTabKeyAndSizeLimits)
     window.CambiarAltura(500);
     EXPECT_EQ(window.maximumHeight(), 482);
 }
+
+// What start-up reads from the session before it connects (here it cannot connect).
+TEST(FormaMaestroSession, HostFilterNamingAFieldAndTheRightsText)
+{
+    struct Case {
+        const char *filtro;
+        bool namesField;
+    };
+    const Case cases[] = {
+        {"AND nro_cont = 'C1-001'", true},
+        {"AND UPPER(EST_VELS) = 'N'", true},
+        {"AND OTRO_CAMPO = 1", false},
+        {"   ", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.filtro);
+        rtl::Session().clear();
+        rtl::Session().gStProtocolo = QStringLiteral("DCOM");
+        rtl::Session().gStServidor = QStringLiteral("127.0.0.1:1");
+        rtl::Session().gStDerechos = QStringLiteral("12DSSSSSSSSS");
+        rtl::Session().gStFiltro = c.filtro;
+        TfrmFormaMaestro window;
+        db::ClientDataSet local;
+        for (const char *name : {"NRO_CONT", "EST_VELS"}) local.FieldDefs().Add(name, db::ftString, 12);
+        local.CreateDataSet();
+        window.dtsFrm->setDataSet(&local);
+        window.DBQbe1->setDataset(&local);
+        EXPECT_TRUE(messageOf([&] { window.FormCreate(); }).startsWith("SDCOM DCOMCnction."));
+        EXPECT_EQ(window.fBoFiltroHost, c.namesField);
+        EXPECT_EQ(rtl::Session().gStCodEmpr, "12");
+        EXPECT_EQ(rtl::Session().gStCodEmprInicial, "12");
+        EXPECT_EQ(rtl::Session().gStTipoUsuario, "D");
+        EXPECT_FALSE(rtl::Session().gStUsuaWindows.isEmpty());
+        EXPECT_FALSE(window.KNvgdrFrm->ConfirmDelete);
+    }
+    rtl::Session().clear();
+}
