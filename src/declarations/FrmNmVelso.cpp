@@ -35,11 +35,13 @@ namespace {
 
 constexpr ui::TColor kGrisSoloLectura = 15329769; // RGB 233, 233, 233
 
+
 const char *const kColumnas[] = {"COD_EMPL", "NRO_CONT", "DtfNmbEmpl", "DtfApeEmpl", "COD_CARG", "DtfNmbCarg",
                                  "OPO_ENTR", "EST_DDJJ", "CGR_ENTR", "FEC_ACAR", "FIN_PDJJ", "FLI_PDJJ",
                                  "FEN_PDJJ", "FIV_ODJJ", "FLV_ODJJ", "FEC_RCUM", "FEC_PERU"};
 const char *const kColumnasSoloLectura[] = {"NRO_CONT", "DtfNmbEmpl", "DtfApeEmpl", "COD_CARG", "DtfNmbCarg",
                                             "CGR_ENTR"};
+
 void paintBase(QWidget &control, ui::TColor color)
 {
     QPalette palette = control.palette();
@@ -85,7 +87,7 @@ ui::DBRadioGroup *radioGroup(QWidget *parent, const char *name, const QString &c
     return group;
 }
 
-// Date fields of the panel: caption, field, and the group they sit in (none for the loose ones).
+// A date field of the panel: its caption and field.
 struct DateSpec {
     const char *caption;
     const char *field;
@@ -110,12 +112,6 @@ TFrmNmVelso::TFrmNmVelso(TDtmNmVelso *dataModule, QWidget *parent)
     setWindowTitle(QString::fromUtf8("GESTIÓN Y ADMÓN. DE REC. HUMANOS - Nómina - Información de Declaraciones Juradas"));
     TituloForma = QString::fromUtf8("Información de Declaraciones Juradas");
 
-    qryError = new data::SClientDataSet(this);
-    qryError->setObjectName(QStringLiteral("qryError"));
-    qryError->setProviderName(QStringLiteral("DtsPError"));
-    QryGnUempr = new data::SClientDataSet(this);
-    QryGnUempr->setObjectName(QStringLiteral("QryGnUempr"));
-    QryGnUempr->setProviderName(QStringLiteral("DtsPGnUempr"));
     KInfoAyuda = new controls::TKInfoAyuda(this);
     KInfoAyuda->setObjectName(QStringLiteral("KInfoAyuda"));
 
@@ -123,17 +119,6 @@ TFrmNmVelso::TFrmNmVelso(TDtmNmVelso *dataModule, QWidget *parent)
     // company from its company list.
     fDtm->setRemoteServer(DCOMCnction);
     fDtm->setCompanyList(CdsGnEmpre);
-    for (data::SClientDataSet *ds : {qryError, QryGnUempr}) ds->setRemoteServer(DCOMCnction);
-
-    buildPanel();
-}
-
-TFrmNmVelso::~TFrmNmVelso() = default;
-
-bool TFrmNmVelso::FormCreate()
-{
-    gStNmbProg = QStringLiteral("KNmVelso");
-    rtl::Session().gStNomProg = gStNmbProg;
     DBQbe1->setDataset(fDtm->QryNmVelso);
     DBQbe1->SQLUpperCase = true;
     DBQbe1->setExcluirCampos({QStringLiteral("ACT_USUA"), QStringLiteral("ACT_HORA"), QStringLiteral("ACT_ESTA"),
@@ -144,8 +129,7 @@ bool TFrmNmVelso::FormCreate()
         if (fStateChangeAnt) fStateChangeAnt(source);
         dtsFrmStateChange();
     };
-    configureGrid();
-    // The master connects its company change first, so the module's part runs after it.
+    // The master connected its company change first, so the module's part runs after it.
     connect(cmbEmpresa, &QComboBox::activated, this, [this] {
         try {
             cambioEmpresaModulo();
@@ -153,6 +137,15 @@ bool TFrmNmVelso::FormCreate()
             rtl::Application::instance().HandleCurrentException();
         }
     });
+
+    buildPanel();
+    configureGrid();
+}
+
+bool TFrmNmVelso::FormCreate()
+{
+    gStNmbProg = QStringLiteral("KNmVelso");
+    rtl::Session().gStNomProg = gStNmbProg;
     if (!TfrmFormaMaestro::FormCreate()) return false;
     hideReportItems();
     // The start-up ran the master's company change once; the module's part follows it.
@@ -437,13 +430,10 @@ void TFrmNmVelso::linkRelatedPrograms()
     KInfoAyuda->CrearLlavesInformacion(QStringLiteral("COD_EMPL"), QStringLiteral("COD_EMPL"), LblCodEmpl);
 }
 
-// The declaration report is not part of the module yet: its buttons and menu items stay hidden.
+// The declaration report is not part of the module yet: the items that would show it stay hidden.
 void TFrmNmVelso::hideReportItems()
 {
-    for (const char *name : {"spbReporte", "spbPreview"})
-        if (auto *button = findChild<QWidget *>(QString::fromLatin1(name))) button->hide();
-    for (QAction *item : {Imprimir1, PresentacionPreliminar1, PrepararPagina1})
-        if (item) item->setVisible(false);
+    for (QAction *item : {Imprimir1, PresentacionPreliminar1, PrepararPagina1}) item->setVisible(false);
 }
 
 QWidget *CreateFrmNmVelso(QObject *owner)

@@ -28,12 +28,11 @@ class TDtmNmVelso;
 class TFrmNmVelso : public framework::TfrmFormaMaestro {
     Q_OBJECT
 public:
-    // Builds the window on the data module; FormCreate() then runs the start-up.
+    // Builds the window on the data module's declarations; FormCreate() then runs the start-up.
     explicit TFrmNmVelso(TDtmNmVelso *dataModule, QWidget *parent = nullptr);
-    ~TFrmNmVelso() override;
 
-    // Program code, main dataset, the master start-up and the module's part of the company
-    // change. Raises as the master start-up does; false when access was refused.
+    // The program code, the master start-up and the module's part of the company change.
+    // Raises as the master start-up does; false when access was refused.
     bool FormCreate();
 
     TDtmNmVelso *DtmNmVelso() const { return fDtm; }
@@ -65,8 +64,6 @@ public:
     controls::TKsFecha *BotonFecha(const QString &fieldName) const;
 
     controls::TKInfoAyuda *KInfoAyuda = nullptr;
-    data::SClientDataSet *qryError = nullptr;
-    data::SClientDataSet *QryGnUempr = nullptr;
 
     // --- handlers
     void dtsFrmStateChange();
