@@ -1,18 +1,310 @@
 // Host filter, saved-query menu and audit date filter of the master form.
-// Placeholder bodies until the filters land here.
 #include "FrmFormaMaestro.h"
+
+#include "FilterStatements.h"
+
+#include "controls/PravelDBgrid.h"
+#include "data/SClientDataSet.h"
+#include "db/DataSetModel.h"
+#include "db/DataSource.h"
+#include "db/Field.h"
+#include "qbe/KSDBQbe.h"
+#include "rtl/Application.h"
+#include "rtl/Exception.h"
+#include "rtl/Format.h"
+#include "rtl/IniFile.h"
+#include "rtl/PravelPath.h"
+#include "ui/SpeedButton.h"
+#include "ui/Tag.h"
+#include "controls/Pictures.h"
+
+#include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
 
 namespace framework {
 
-void TfrmFormaMaestro::AplicarFiltroHost() {}
-void TfrmFormaMaestro::TBtnFiltroClick() {}
-void TfrmFormaMaestro::PpFiltroPopup() {}
-void TfrmFormaMaestro::MyPopupHandler(QAction *) {}
-void TfrmFormaMaestro::SpFiltroFechaClick() {}
-void TfrmFormaMaestro::SpFecFiltrClick() {}
-bool TfrmFormaMaestro::EdtFecFiltKeyPress(QLineEdit &, QChar) { return true; }
-void TfrmFormaMaestro::EdtFecFiltExit(QLineEdit &) {}
-void TfrmFormaMaestro::CrearControlesFiltroFecha() {}
-bool TfrmFormaMaestro::HallarVariyValor(QString &, QString &, QString &) { return false; }
+namespace {
+
+// Runs a handler as the application runs any event: the silent abort ends it, any other error
+// reaches the application's error display.
+template <typename F> void manejar(F handler)
+{
+    try {
+        handler();
+    } catch (const rtl::EAbort &) {
+    } catch (...) {
+        rtl::Application::instance().HandleCurrentException();
+    }
+}
+
+// The keys and the exit of the date edits go to the window's handlers.
+class FiltroEdicionFecha : public QObject {
+public:
+    FiltroEdicionFecha(TfrmFormaMaestro &window, QLineEdit &edit) : QObject(&edit), m_window(window), m_edit(edit)
+    {
+        edit.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const QString text = static_cast<QKeyEvent *>(event)->text();
+            return !text.isEmpty() && !m_window.EdtFecFiltKeyPress(m_edit, text[0]);
+        }
+        if (event->type() == QEvent::FocusOut) manejar([this] { m_window.EdtFecFiltExit(m_edit); });
+        return false;
+    }
+
+private:
+    TfrmFormaMaestro &m_window;
+    QLineEdit &m_edit;
+};
+
+QLineEdit *edicionFecha(QWidget *panel, const QString &name, int left)
+{
+    auto *edit = new QLineEdit(panel);
+    edit->setObjectName(name);
+    edit->setGeometry(left, 2, 87, 22);
+    edit->setMaxLength(10);
+    return edit;
+}
+
+QString aliasDe(const data::SClientDataSet &dataSet)
+{
+    return AliasTablaPrincipal(dataSet.CommandText(), dataSet.SMainTable());
+}
+
+// The type of a column of the dataset, from its field or, once closed, its field definitions;
+// an unknown column raises the dataset's error.
+db::FieldType tipoCampo(const db::DataSet &dataSet, const QString &name)
+{
+    if (const db::Field *field = dataSet.FindField(name)) return field->DataType();
+    if (const db::FieldDef *def = dataSet.FieldDefs().Find(name)) return def->DataType;
+    return dataSet.FieldByName(name)->DataType();
+}
+
+void asignarTexto(db::Field &field, const QString &value)
+{
+    if (db::IsNumericType(field.DataType())) field.setAsFloat(rtl::StrToFloat(value));
+    else field.setAsString(value);
+}
+
+// An auditor sees the audit stamps in the grid.
+void mostrarSellos(TfrmFormaMaestro &window)
+{
+    const QStringList sellos = {QStringLiteral("act_usua"), QStringLiteral("act_hora"), QStringLiteral("act_esta")};
+    db::DataSetModel *model = window.DBGFrm->dataSetModel();
+    if (model && !model->columns().isEmpty()) {
+        QStringList columns = model->columns();
+        for (const QString &sello : sellos)
+            if (!columns.contains(sello, Qt::CaseInsensitive)) columns << sello;
+        model->setColumns(columns);
+        return;
+    }
+    for (const QString &sello : sellos)
+        if (db::Field *field = window.MainDataSet()->FindField(sello)) field->setVisible(true);
+}
+
+// Re-opens the dataset on the base SQL cut for the new condition `where` and the order.
+void abrirConsulta(data::SClientDataSet &dataSet, const QString &sqlBase, QString where, const QString &order,
+                   const QString &alias, int codEmpr, const std::function<void(db::Params &)> &parametros = {})
+{
+    const QString base = CortarSqlBase(sqlBase.isEmpty() ? dataSet.CommandText() : sqlBase, where, alias, codEmpr);
+    dataSet.Close();
+    const db::Params kept = dataSet.Params();
+    dataSet.setCommandText(base + QLatin1Char(' ') + where + QLatin1Char(' ') + order);
+    dataSet.Params().Clear();
+    dataSet.Params().ParseSQL(dataSet.CommandText(), true);
+    // Parameters the base statement had keep their values, in the type their fields had.
+    for (int i = 0; i < dataSet.Params().Count(); ++i) {
+        db::Param &param = dataSet.Params()[i];
+        const db::Param *old = kept.FindParam(param.Name());
+        if (!old) continue;
+        param.setDataType(old->DataType());
+        if (old->IsNull()) param.setValue(old->Value());
+        else if (db::IsTextType(old->DataType())) param.setAsString(old->AsString());
+        else if (old->DataType() == db::ftSmallint || old->DataType() == db::ftInteger || old->DataType() == db::ftLargeint)
+            param.setAsInteger(old->AsInteger());
+        else if (old->DataType() == db::ftBoolean) param.setAsBoolean(old->Value().toBool());
+        else if (db::IsNumericType(old->DataType()) || db::IsDateTimeType(old->DataType())) param.setAsFloat(old->AsFloat());
+        else param.setValue(old->Value());
+    }
+    if (parametros) parametros(dataSet.Params());
+    dataSet.Open();
+    if (dataSet.AfterScroll) dataSet.AfterScroll(dataSet);
+}
+
+} // namespace
+
+// --- host filter ----------------------------------------------------------------------------
+
+void TfrmFormaMaestro::AplicarFiltroHost()
+{
+    rtl::SessionGlobals &session = rtl::Session();
+    DBQbe1->Inicializar(EsAuditor());
+    cmbEmpresaChange();
+    db::ClientDataSet *dataSet = DBQbe1->Dataset();
+    if (!dataSet) return;
+    if (!fBoFiltroHost) {
+        if (!dataSet->Active()) dataSet->Open();
+        if (EsAuditor()) mostrarSellos(*this);
+        return;
+    }
+    auto *server = qobject_cast<data::SClientDataSet *>(dataSet);
+    const QString alias = server ? aliasDe(*server) : QString();
+    const QString filtro = ReconstruirFiltroHost(session.gStFiltro, alias);
+    QSet<QString> columns;
+    for (int i = 0; i < dataSet->FieldCount(); ++i) {
+        const QString name = dataSet->Fields()[i]->FieldName().toUpper();
+        columns << name << PrefijoAlias(alias).toUpper() + name;
+    }
+    VerificarFiltroHost(filtro, columns);
+    const QString sql = dataSet->CommandText().trimmed()
+                        + (ui::Tag(DBQbe1) ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ")) + PrefijoAlias(alias)
+                        + QStringLiteral("COD_EMPR = ") + QString::number(session.gStCodEmpr.toInt()) + QLatin1Char(' ')
+                        + filtro;
+    dataSet->Close();
+    dataSet->setCommandText(sql);
+    dataSet->Open();
+    fBoFiltroHost = false;
+    if (!dataSet->IsEmpty()) return;
+    try {
+        dataSet->Append();
+    } catch (const rtl::EAbort &) {
+        return; // the user may not insert: nothing to pre-fill
+    }
+    QString text = session.gStFiltro;
+    QString column, value;
+    bool more = true;
+    while (more) {
+        more = ExtraerParFiltro(text, column, value);
+        asignarTexto(*dataSet->FieldByName(column), value);
+    }
+}
+
+bool TfrmFormaMaestro::HallarVariyValor(QString &text, QString &column, QString &value)
+{
+    return ExtraerParFiltro(text, column, value);
+}
+
+// --- saved queries --------------------------------------------------------------------------
+
+void TfrmFormaMaestro::TBtnFiltroClick()
+{
+    fStCarpetaConsultas = rtl::PravelPath(QStringLiteral("Consultas")) + QStringLiteral("/T") + objectName();
+    PpFiltro->clear();
+    const QDir folder(fStCarpetaConsultas);
+    if (!folder.exists()) return;
+    for (const QString &file : folder.entryList({QStringLiteral("*.kqb")}, QDir::Files, QDir::Name))
+        PpFiltro->addAction(file.chopped(4));
+}
+
+void TfrmFormaMaestro::PpFiltroPopup()
+{
+    for (QAction *item : PpFiltro->actions()) {
+        item->disconnect(this);
+        connect(item, &QAction::triggered, this, [this, item] { manejar([this, item] { MyPopupHandler(item); }); });
+    }
+}
+
+void TfrmFormaMaestro::MyPopupHandler(QAction *item)
+{
+    data::SClientDataSet *main = MainQuery();
+    if (!main) return;
+    const QString name = QString(item->text()).remove(QLatin1Char('&'));
+    const rtl::IniFile file(fStCarpetaConsultas + QLatin1Char('/') + name + QStringLiteral(".kqb"));
+    const QString alias = aliasDe(*main);
+    const int codEmpr = rtl::Application::instance().Tag;
+    QString where, order;
+    try {
+        QStringList conditions;
+        for (const QString &column : file.ReadSection(QStringLiteral("SQL"))) {
+            const QString value = file.ReadString(QStringLiteral("SQL"), column, QString());
+            const db::FieldType type = tipoCampo(*main, CampoConsultaGuardada(column, alias));
+            if (const std::optional<QString> condition = CondicionConsultaGuardada(column, value, type))
+                conditions << *condition;
+        }
+        where = CondicionesConsultaGuardada(conditions, alias, codEmpr);
+        QStringList entries;
+        for (const QString &key : file.ReadSection(QStringLiteral("ORDER")))
+            entries << file.ReadString(QStringLiteral("ORDER"), key, QString());
+        order = OrdenConsultaGuardada(entries);
+    } catch (...) {
+        main->Close();
+        throw;
+    }
+    abrirConsulta(*main, fStSqlBase, where, order, alias, codEmpr);
+    DBGFrm->setFocus();
+}
+
+// --- audit date filter ----------------------------------------------------------------------
+
+void TfrmFormaMaestro::CrearControlesFiltroFecha()
+{
+    if (SpFecFiltr) return;
+    EdtFecIfil = edicionFecha(PnlFecFilt, QStringLiteral("EdtFecIfil"), 2);
+    EdtFecFfil = edicionFecha(PnlFecFilt, QStringLiteral("EdtFecFfil"), 92);
+    new FiltroEdicionFecha(*this, *EdtFecIfil);
+    new FiltroEdicionFecha(*this, *EdtFecFfil);
+    SpFecFiltr = new ui::SpeedButton(PnlFecFilt);
+    SpFecFiltr->setObjectName(QStringLiteral("SpFecFiltr"));
+    SpFecFiltr->setGeometry(182, 2, 23, 22);
+    SpFecFiltr->setGlyph(controls::picture(QStringLiteral("EJECFILTRO"), QSize(16, 16)));
+}
+
+void TfrmFormaMaestro::SpFiltroFechaClick()
+{
+    CrearControlesFiltroFecha();
+    const QString today = rtl::DateToStr(rtl::DateTime::today());
+    for (QLineEdit *edit : {EdtFecIfil, EdtFecFfil}) {
+        edit->setEnabled(true);
+        edit->setText(today);
+    }
+    SpFecFiltr->setEnabled(true);
+    SpFecFiltr->setGlyph(controls::picture(QStringLiteral("FECHA1"), QSize(16, 16)));
+    SpFecFiltr->OnClick = [this] { manejar([this] { SpFecFiltrClick(); }); };
+    PnlFecFilt->move(456, 0);
+    PnlFecFilt->show();
+    PnlFecFilt->raise();
+}
+
+void TfrmFormaMaestro::SpFecFiltrClick()
+{
+    rtl::DateTime inicio, fin;
+    for (auto [edit, date] : {std::pair{EdtFecIfil, &inicio}, std::pair{EdtFecFfil, &fin}}) {
+        if (rtl::TryStrToDate(edit->text().trimmed(), *date)) continue;
+        edit->setFocus();
+        throw rtl::EConvertError(QStringLiteral("Formato de Fecha no válido"));
+    }
+    if (fin < inicio)
+        throw rtl::Exception(
+            QStringLiteral("Fechas de Auditoria inconsistentes: La fecha inicial no puede ser mayor a la final"));
+    data::SClientDataSet *main = MainQuery();
+    if (!main) return;
+    const QString alias = aliasDe(*main);
+    const int codEmpr = rtl::Application::instance().Tag;
+    const TFiltroFecha filtro = FiltroFechaAuditoria(alias);
+    abrirConsulta(*main, fStSqlBase, filtro.condiciones, filtro.orden, alias, codEmpr, [&](db::Params &params) {
+        params.ParamByName(QStringLiteral("PDT_ACT_HORA_INIC")).setAsDateTime(inicio);
+        params.ParamByName(QStringLiteral("PDT_ACT_HORA_FINA")).setAsDateTime(fin.addDays(1));
+        params.ParamByName(QStringLiteral("P_COD_EMPR")).setAsInteger(codEmpr);
+    });
+    PnlFecFilt->hide();
+}
+
+bool TfrmFormaMaestro::EdtFecFiltKeyPress(QLineEdit &, QChar key)
+{
+    return TeclaFechaPermitida(key, rtl::FormatSettings::global().DateSeparator);
+}
+
+void TfrmFormaMaestro::EdtFecFiltExit(QLineEdit &edit)
+{
+    rtl::DateTime date;
+    if (rtl::TryStrToDate(edit.text().trimmed(), date)) return;
+    edit.setFocus();
+    throw rtl::EConvertError(QStringLiteral("Formato de Fecha no Válido"));
+}
 
 } // namespace framework
