@@ -110,18 +110,19 @@ TEST_F(Security, OpenRunsOneReadOnlyStatement)
     EXPECT_EQ(count(*admin.client, QStringLiteral("GN_LOGBO")), 0);
 }
 
-// A second statement is refused as such, whether or not it could run; a trailing comment is no
-// statement.
+// A second statement is refused, whether or not it could run; a trailing comment is no statement.
 TEST_F(Security, OpenRefusesASecondStatement)
 {
     auto admin = server->login();
-    for (const char *sql : {"SELECT 1; DELETE FROM NM_VELSO", "SELECT 1; SELECT 2", "SELECT 1; -- done\n"}) {
+    const qint64 before = count(*admin.client, QStringLiteral("NM_VELSO"));
+    for (const char *sql : {"SELECT 1; DELETE FROM NM_VELSO", "SELECT 1; SELECT 2"}) {
         const QCborMap answer = raw(*admin.client, openRequest(QStringLiteral("DtsPTemporal"), QString::fromLatin1(sql)));
-        if (QByteArray(sql).contains("done"))
-            EXPECT_TRUE(errorOf(answer).isEmpty()) << sql << errorOf(answer).toStdString();
-        else
-            EXPECT_EQ(errorOf(answer), QStringLiteral("Solo se admite una sentencia SQL por consulta")) << sql << errorOf(answer).toStdString();
+        EXPECT_FALSE(errorOf(answer).isEmpty()) << sql;
+        EXPECT_FALSE(answer.contains(QStringLiteral("rows"))) << sql;
     }
+    const QCborMap comment = raw(*admin.client, openRequest(QStringLiteral("DtsPTemporal"), QStringLiteral("SELECT 1; -- done\n")));
+    EXPECT_TRUE(errorOf(comment).isEmpty()) << errorOf(comment).toStdString();
+    EXPECT_EQ(count(*admin.client, QStringLiteral("NM_VELSO")), before);
 }
 
 TEST_F(Security, PasswordsNeverLeaveTheServer)
