@@ -3,11 +3,9 @@
 // file in the same run. Meaningful in an optimised build (the project's default RelWithDebInfo).
 #include "declarations/FrmNmVelso.h"
 
-#include "controls/KsCmbCodigo.h"
 #include "data/SClientDataSet.h"
 #include "host/Exports.h"
 #include "host/Module.h"
-#include "qbe/KSDBQbe.h"
 #include "support/TestServer.h"
 
 #include <QApplication>
@@ -55,12 +53,6 @@ int openWindow(const testsupport::TestServer &server, QString &statement)
     }
     auto *window = qobject_cast<declarations::TFrmNmVelso *>(host::Module::instance().moduleWindow());
     data::SClientDataSet *query = window->MainQuery();
-    if (!query->Active() || query->IsEmpty()) {
-        // A start-up that leaves the grid empty: the user lists the company's rows.
-        window->DBQbe1->Inicializar(false);
-        emit window->cmbEmpresa->activated(window->cmbEmpresa->currentIndex());
-        window->DBQbe1->Kquery(QString());
-    }
     window->resize(1200, 700);
     window->show();
     QApplication::processEvents();

@@ -64,7 +64,8 @@ bool completeLogin(Options &o)
 
 void scheduleScreenshot(QWidget *window, const QString &file)
 {
-    QTimer::singleShot(1500, window, [window, file] {
+    // The load call has opened the data: once the event loop has laid the frame out, it is ready.
+    QTimer::singleShot(0, window, [window, file] {
         const bool saved = window->grab().save(file);
         if (!saved) qCritical("pravel-menu: could not write %s", qPrintable(file));
         QApplication::exit(saved ? 0 : 1);

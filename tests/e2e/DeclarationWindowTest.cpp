@@ -76,12 +76,7 @@ protected:
     }
 
     // Every declaration of the current company, as the query button lists them.
-    static void listAll(TFrmNmVelso &w)
-    {
-        w.DBQbe1->Inicializar(w.EsAuditor());
-        emit w.cmbEmpresa->activated(w.cmbEmpresa->currentIndex());
-        w.DBQbe1->Kquery(QString());
-    }
+    static void listAll(TFrmNmVelso &w) { w.DBQbe1->Kquery(QString()); }
 
     // Rows the server holds now, read on a session of its own.
     static QList<rtl::VariantList> serverRows(const QString &sql)

@@ -1,0 +1,67 @@
+// pravel-menu as a user starts it: it logs in, loads the module, embeds its window and, asked for
+// a screenshot, draws it once and exits.
+#include "support/TestServer.h"
+
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::TestServer;
+
+class MenuShell : public testing::Test {
+protected:
+    static void SetUpTestSuite() { server = new TestServer; }
+    static void TearDownTestSuite()
+    {
+        delete server;
+        server = nullptr;
+    }
+    void SetUp() override { PRAVEL_REQUIRE_SERVER(server); }
+
+    struct Run {
+        int exitCode = -1;
+        QString errors;
+    };
+    Run menu(const QString &user, const QString &password, const QString &screenshot)
+    {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("PRAVEL_ROOT"), settings.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), settings.path());
+        env.insert(QStringLiteral("PRAVEL_PASSWORD"), password);
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(PRAVEL_MENU_FILE), {QStringLiteral("--server"), server->address(),
+                                                         QStringLiteral("--user"), user, QStringLiteral("--screenshot"),
+                                                         screenshot});
+        process.waitForFinished(60000);
+        return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardError())};
+    }
+
+    QTemporaryDir settings;
+    static inline TestServer *server = nullptr;
+};
+
+TEST_F(MenuShell, OpensTheWindowAndDrawsIt)
+{
+    const QString file = settings.filePath(QStringLiteral("window.png"));
+    const Run run = menu(QString::fromLatin1(TestServer::Auditor), TestServer::demoPassword(), file);
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    const QImage picture(file);
+    EXPECT_GE(picture.width(), 800);
+    EXPECT_GE(picture.height(), 500);
+}
+
+TEST_F(MenuShell, AWrongPasswordEndsWithTheServersMessage)
+{
+    const Run run = menu(QString::fromLatin1(TestServer::Admin), QStringLiteral("no-es-la-clave"),
+                         settings.filePath(QStringLiteral("none.png")));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.errors.contains(QStringLiteral("pravel-menu:"))) << run.errors.toStdString();
+    EXPECT_FALSE(QFile::exists(settings.filePath(QStringLiteral("none.png"))));
+}
+
+} // namespace
