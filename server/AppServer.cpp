@@ -68,6 +68,11 @@ QByteArray AppServer::dispatch(Call &call, const QCborMap &request, QString &wha
         what = op;
         return encoded({{QStringLiteral("server"), QStringLiteral("pravel-appserver")}, {QStringLiteral("version"), serverVersion()}});
     }
+    // A module in the local-server mode names the application server before it logs in: this
+    // server then serves the session itself, as there is no session to relay yet.
+    if (op == QLatin1String("method") && method.compare(QLatin1String("Set_Appserver"), Qt::CaseInsensitive) == 0
+        && request.value(QStringLiteral("session")).toString().isEmpty())
+        return encoded({{QStringLiteral("result"), rpc::toCbor(rtl::Variant())}, {QStringLiteral("args"), request.value(QStringLiteral("args"))}});
     if (!(op == QLatin1String("method") && isLoginMethod(method))) {
         call.session = findSession(call.db, request.value(QStringLiteral("session")).toString(), m_settings.sessionHours);
         call.requireSession();

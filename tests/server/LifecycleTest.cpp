@@ -43,6 +43,16 @@ TEST_F(Lifecycle, SetAppserverRelaysLaterCallsToThatServer)
     EXPECT_EQ(other->log().count(QStringLiteral("call=BuscarFechaServidor")), 1);
 }
 
+// The local-server mode names the application server before the module logs in.
+TEST_F(Lifecycle, SetAppserverBeforeLoginIsAnsweredAndGrantsNothing)
+{
+    auto anonymous = server->client();
+    VariantList target{QStringLiteral("NET"), QStringLiteral("otro-servidor:8211")};
+    EXPECT_TRUE(anonymous->callMethod(QStringLiteral("Set_Appserver"), target).isEmpty());
+    VariantList none;
+    EXPECT_THROW(anonymous->callMethod(QStringLiteral("BuscarFechaServidor"), none), rtl::Exception);
+}
+
 TEST_F(Lifecycle, KilledDuringApplyLeavesTheDatabaseAsBefore)
 {
     testsupport::TestServer own;
