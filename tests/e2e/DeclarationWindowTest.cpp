@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -259,6 +260,12 @@ TEST_F(DeclarationWindow, AuditorSeesTheStampsAndCannotInsert)
     EXPECT_TRUE(w->EsAuditor());
     listAll(*w);
     EXPECT_FALSE(w->KNvgdrFrm->VisibleButtons().contains(controls::nbInsert));
+    // The stamps of each row follow the window's own columns.
+    const db::DataSetModel &grid = *w->DBGFrm->dataSetModel();
+    ASSERT_EQ(grid.columnCount(), 20);
+    EXPECT_EQ(grid.fieldAt(17)->FieldName().toUpper(), "ACT_USUA");
+    QApplication::processEvents();
+    w->DBGFrm->horizontalScrollBar()->setValue(w->DBGFrm->horizontalScrollBar()->maximum());
     EXPECT_FALSE(uisupport::saveScreenshot(*w, QStringLiteral("e2e-window-auditor")).isEmpty());
 }
 
