@@ -362,28 +362,22 @@ TEST_F(FormaMaestro, GridPopupSelectsColumnsAndFormTableToggles)
 {
     session(TestServer::Admin, QStringLiteral("1DSSSSSSSSS"));
     TfrmFormaMaestro window;
-    db::ClientDataSet local;
-    for (const char *name : {"NRO_CONT", "EST_VELS", "COD_EMPL", "act_usua"}) local.FieldDefs().Add(name, db::ftString, 12);
-    local.CreateDataSet();
-    local.Append();
-    local.FieldByName("NRO_CONT")->setAsString("C1-001");
-    local.Post();
-    window.dtsFrm->setDataSet(&local);
-    window.DBQbe1->setDataset(&local);
+    auto query = declaraciones(window);
     window.show();
     ASSERT_TRUE(window.FormCreate());
+    window.DBQbe1->Kquery(QString());
+    ASSERT_GT(query->RecordCount(), 0);
 
     QStringList captions;
     const QList<QAction *> items = window.PpMGrilla->actions();
     for (QAction *item : items.mid(6)) captions << item->text();
-    EXPECT_EQ(captions.size(), 4);
-    ASSERT_FALSE(captions.isEmpty());
+    EXPECT_EQ(captions.size(), query->Fields().Count());
     QStringList sorted = captions;
     std::sort(sorted.begin(), sorted.end(), [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     EXPECT_EQ(captions, sorted);
-    QAction *estado = *std::find_if(items.begin(), items.end(), [](QAction *a) { return a->text() == "EST_VELS"; });
-    estado->trigger();
-    EXPECT_EQ(window.DBGFrm->model()->headerData(window.DBGFrm->currentIndex().column(), Qt::Horizontal).toString(), "EST_VELS");
+    QAction *contrato = *std::find_if(items.begin(), items.end(), [](QAction *a) { return a->text() == "NRO_CONT"; });
+    contrato->trigger();
+    EXPECT_EQ(window.DBGFrm->model()->headerData(window.DBGFrm->currentIndex().column(), Qt::Horizontal).toString(), "NRO_CONT");
 
     window.SpeedButton1Click();
     EXPECT_TRUE(window.ScBFrm->isVisible());
@@ -402,7 +396,8 @@ TEST_F(FormaMaestro, PlainScreenshotWithDemoData)
     window.resize(1100, 600);
     window.show();
     ASSERT_TRUE(window.FormCreate());
-    query->Open();
+    EXPECT_EQ(query->RecordCount(), 0); // the grid opens empty until the user queries
+    window.DBQbe1->Kquery(QString());
     EXPECT_GT(query->RecordCount(), 0);
     EXPECT_FALSE(uisupport::saveScreenshot(window, QStringLiteral("master-plain")).isEmpty());
 }
@@ -415,7 +410,7 @@ TEST_F(FormaMaestro, AuditorScreenshot)
     window.resize(1100, 600);
     window.show();
     ASSERT_TRUE(window.FormCreate());
-    query->Open();
+    window.DBQbe1->Kquery(QString());
     EXPECT_EQ(rtl::Session().gStPermisos, "NNNSS");
     EXPECT_TRUE(query->ReadOnly());
     EXPECT_FALSE(uisupport::saveScreenshot(window, QStringLiteral("master-auditor")).isEmpty());
@@ -500,4 +495,24 @@ TEST(FormaMaestroSession, HostFilterNamingAFieldAndTheRightsText)
         EXPECT_FALSE(window.KNvgdrFrm->ConfirmDelete);
     }
     rtl::Session().clear();
+}
+
+// The descendant's handlers of the main dataset keep running behind the master form's rules.
+TEST_F(FormaMaestro, MainDatasetHandlersAreChainedBehindTheRights)
+{
+    session(TestServer::Supervisor, QStringLiteral("2CSSSSSSSSS")); // company 2: insert denied
+    TfrmFormaMaestro window;
+    auto query = declaraciones(window);
+    int edits = 0, inserts = 0;
+    query->BeforeEdit = [&](db::DataSet &) { ++edits; };
+    query->BeforeInsert = [&](db::DataSet &) { ++inserts; };
+    ASSERT_TRUE(window.FormCreate());
+    window.DBQbe1->Kquery(QString());
+    ASSERT_GT(query->RecordCount(), 0);
+
+    query->Edit();
+    EXPECT_EQ(edits, 1);
+    query->Cancel();
+    EXPECT_THROW(query->Insert(), rtl::EAbort);
+    EXPECT_EQ(inserts, 0);
 }
