@@ -389,12 +389,6 @@ void TFrmNmVelso::DBRdgOpoEntrChange() { writeRadioValue(*DBRdgOpoEntr); }
 void TFrmNmVelso::DBRdgEstDDJJChange() { writeRadioValue(*DBRdgEstDDJJ); }
 void TFrmNmVelso::DBRdgCGREntrChange() { writeRadioValue(*DBRdgCGREntr); }
 
-void TFrmNmVelso::cmbEmpresaChange()
-{
-    TfrmFormaMaestro::cmbEmpresaChange();
-    cambioEmpresaModulo();
-}
-
 void TFrmNmVelso::cambioEmpresaModulo()
 {
     const int company = rtl::Application::instance().Tag;

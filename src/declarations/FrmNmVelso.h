@@ -71,9 +71,6 @@ public:
     void DBRdgOpoEntrChange();
     void DBRdgEstDDJJChange();
     void DBRdgCGREntrChange();
-    // The master's company change, then the report header, the related programs, the notices'
-    // program code and the company's country.
-    void cmbEmpresaChange();
 
 private:
     void buildPanel();
@@ -84,6 +81,8 @@ private:
     void configureGrid();
     void hideReportItems();
     void writeRadioValue(ui::DBRadioGroup &group);
+    // What the module adds to the master's company change: the report header, the related
+    // programs, the notices' program code and the company's country.
     void cambioEmpresaModulo();
     void linkRelatedPrograms();
     bool editing() const;
