@@ -224,7 +224,7 @@ bool TfrmFormaMaestro::DBGFrmKeyDown(QKeyEvent &event)
     });
     if (!alFinal) return false;
     // Past the last row the grid appends one, when the user may insert.
-    if (!denegado(pmInsertar) && main->State() == db::dsBrowse) main->Append();
+    if (!denegado(pmInsertar) && main->State() == db::dsBrowse && main->CanModify()) main->Append();
     return true;
 }
 
@@ -260,13 +260,15 @@ void TfrmFormaMaestro::LogRegistro1Click()
 void TfrmFormaMaestro::LogGeneral1Click()
 {
     if (denegado(pmBorrar)) return avisar(QStringLiteral("Usuario No Tiene Permiso De Borrado"), TituloVentana());
-    const QString statement = GenerarSqlBorrado().join(QStringLiteral("\r\n")).trimmed();
+    data::SClientDataSet *main = MainQuery();
+    if (!main) return;
+    const QString statement = SustituirParametros(GenerarSqlBorrado().join(QStringLiteral("\r\n")).trimmed(), main->Params());
     if (!confirmar(QStringLiteral("Realmente Desea Borrar Toda La Selección?"), TituloVentana(), ui::MB_YESNO)) return;
     rtl::VariantList args{rtl::VarArrayOf({statement}), rtl::Variant(), rtl::Variant()};
     if (DCOMCnction->AppServer().Call(QStringLiteral("EjecutarSQL"), args).toInt() != 1)
         throw rtl::Exception(QStringLiteral("Error al borrar los Registros seleccionados: ") + kCR + rtl::VarToStr(args[2]));
     EscribirLogGeneral(QStringLiteral("D"), statement);
-    MainDataSet()->Close();
+    main->Close();
 }
 
 // --- group update ---------------------------------------------------------------------------
@@ -307,7 +309,7 @@ void TfrmFormaMaestro::LogGeneral2Click()
     TFrmGnUpdate ventana(this);
     if (!ventana.FboGn_EstructurarUpdate(Lista, DBQbe1->SQLUpperCase, codUsua, sql, *main)) return;
     if (!confirmar(QStringLiteral("Realmente Desea Actualizar Toda La Selección?"), TituloVentana(), ui::MB_OKCANCEL)) return;
-    const QString statement = sql.trimmed();
+    const QString statement = SustituirParametros(sql.trimmed(), main->Params());
     rtl::VariantList args{rtl::Variant(), rtl::Variant(), rtl::Variant()};
     try {
         args[0] = rtl::VarArrayOf({statement, codUsua, fechaServidor(*DCOMCnction), QStringLiteral("M")});

@@ -2,7 +2,9 @@
 
 #include "SqlText.h"
 
+#include "db/Params.h"
 #include "rtl/Exception.h"
+#include "rtl/Format.h"
 
 #include <QRegularExpression>
 
@@ -35,6 +37,27 @@ ConsultaGrupo analizar(const QString &sql)
     return consulta;
 }
 
+QString literalDe(const rtl::Variant &value)
+{
+    switch (value.type()) {
+    case rtl::VarType::Empty:
+    case rtl::VarType::Null:
+        return QStringLiteral("NULL");
+    case rtl::VarType::Bool:
+        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case rtl::VarType::Int:
+        return QString::number(value.toInt());
+    case rtl::VarType::Double:
+        return QString::number(value.toDouble(), 'g', 17);
+    case rtl::VarType::DateTime: {
+        const rtl::DateTime date = value.toDateTime();
+        return LiteralSql(date.timePart().isZero() ? rtl::DateToStr(date) : rtl::DateTimeToStr(date));
+    }
+    default:
+        return LiteralSql(value.toString());
+    }
+}
+
 } // namespace
 
 void VerificarConsultaGrupo(const QString &sql)
@@ -53,6 +76,24 @@ QStringList SqlBorradoGrupo(const QString &sql)
         tabla = tabla.left(blank);
     }
     return {QStringLiteral(" DELETE "), tabla + QLatin1Char(' ') + condicion};
+}
+
+QString SustituirParametros(const QString &statement, const db::Params &params)
+{
+    static const QRegularExpression name(QStringLiteral(":([A-Za-z_][A-Za-z0-9_]*)"));
+    static const QStringList stamps = {QStringLiteral("PST_COD_USUA"), QStringLiteral("PDT_ACT_HORA"),
+                                       QStringLiteral("PST_ACT_ESTA")};
+    const QString masked = SqlSinLiterales(statement);
+    QString text;
+    qsizetype done = 0;
+    for (QRegularExpressionMatchIterator it = name.globalMatch(masked); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const db::Param *param = params.FindParam(statement.mid(match.capturedStart(1), match.capturedLength(1)));
+        if (!param || stamps.contains(param->Name(), Qt::CaseInsensitive)) continue;
+        text += statement.mid(done, match.capturedStart() - done) + literalDe(param->Value());
+        done = match.capturedEnd();
+    }
+    return text + statement.mid(done);
 }
 
 QString TablaLogGeneral(const QString &tipo, const QString &statement)

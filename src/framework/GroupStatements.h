@@ -4,6 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace db {
+class Params;
+}
+
 namespace framework {
 
 // Raises "La consulta principal debe ser de una única tabla." unless the query reads one table,
@@ -14,6 +18,10 @@ void VerificarConsultaGrupo(const QString &sql);
 // loses the table's alias (unless it holds a sub-select) and any ORDER BY; keywords and columns
 // are upper case, literals stay as written.
 QStringList SqlBorradoGrupo(const QString &sql);
+
+// The statement with every parameter of the main query written as the literal of its value,
+// since the server binds only the audit stamps (:PST_COD_USUA, :PDT_ACT_HORA, :PST_ACT_ESTA).
+QString SustituirParametros(const QString &statement, const db::Params &params);
 
 // The table of a group statement: "D" the text before WHERE, "E" the text before SET, without
 // the words DELETE, UPDATE and FROM.

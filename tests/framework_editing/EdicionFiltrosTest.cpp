@@ -1,7 +1,9 @@
 #include "support/TestServer.h"
 #include "uisupport/ScriptedDialogs.h"
 
+#include "controls/KNavegador.h"
 #include "controls/PravelDBgrid.h"
+#include "ui/SpeedButton.h"
 #include "data/SClientDataSet.h"
 #include "data/SDCOMConnection.h"
 #include "db/DataSetModel.h"
@@ -18,6 +20,7 @@
 
 #include <QDir>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTableWidget>
@@ -368,6 +371,11 @@ TEST_F(EdicionFiltros, AuditDateFilter)
     for (query->First(); !query->Eof(); query->Next())
         EXPECT_EQ(campo("ACT_HORA").AsDateTime().toDate(), QDate::currentDate());
     EXPECT_TRUE(query->Locate("FEC_ACAR", rtl::Variant(rtl::DateTime::encode(2025, 2, 20))));
+    // A group delete on the filtered rows sends the filter's values, not its parameters.
+    dialogs().answer(ui::mrYes, QStringLiteral("Realmente Desea Borrar Toda La Selección?"));
+    window->LogGeneral1Click();
+    EXPECT_TRUE(leer(*window, "SELECT COD_EMPL FROM NM_VELSO WHERE FEC_ACAR = '20/02/2025'").isEmpty());
+    EXPECT_EQ(leer(*window, "SELECT COD_EMPL FROM NM_VELSO WHERE COD_EMPR = 1").size(), 2);
 
     const QString yesterday = rtl::DateToStr(rtl::DateTime::today().addDays(-1));
     struct Case {
@@ -384,6 +392,7 @@ TEST_F(EdicionFiltros, AuditDateFilter)
         window->EdtFecFfil->setText(c.end);
         EXPECT_EQ(messageOf([&] { window->SpFecFiltrClick(); }), c.message);
     }
+    EXPECT_TRUE(query->Active());
     EXPECT_EQ(query->RecordCount(), 0); // nothing changed yesterday
 
     QLineEdit &edit = *window->EdtFecIfil;
@@ -392,4 +401,60 @@ TEST_F(EdicionFiltros, AuditDateFilter)
     edit.clear();
     QTest::keyClicks(&edit, "1a/-2");
     EXPECT_EQ(edit.text(), "1/2");
+}
+
+TEST_F(EdicionFiltros, GroupOperationsRowByRow)
+{
+    auto window = abrir(2);
+    const QString selection = QStringLiteral("SELECT * FROM NM_VELSO WHERE COD_EMPR = 2 ORDER BY COD_EMPL");
+    consultar(selection);
+    ASSERT_EQ(query->RecordCount(), 2);
+    dialogs().onModal([](QDialog &dialog) {
+        auto &update = static_cast<TFrmGnUpdate &>(dialog);
+        for (int row = 0; row < update.StrngGrdUpdate->rowCount(); ++row)
+            if (update.StrngGrdUpdate->item(row, 1)->text() == QLatin1String("CGR_ENTR"))
+                update.StrngGrdUpdate->item(row, 3)->setText(QStringLiteral("S"));
+        update.SpeedButton1->click();
+    });
+    dialogs().answer(ui::mrOk, QStringLiteral("Realmente Desea Actualizar Toda La Selección?"));
+    window->LogRegistro2Click();
+    EXPECT_FALSE(query->Active());
+    EXPECT_EQ(leer(*window, "SELECT CGR_ENTR FROM NM_VELSO WHERE COD_EMPR = 2"), QList<QStringList>({{"S"}, {"S"}}));
+
+    consultar(selection);
+    dialogs().answer(ui::mrOk, QStringLiteral("Realmente Desea Borrar Toda La Selección ?"));
+    dialogs().answer(ui::mrOk, QStringLiteral("Eliminar Registro ?"));
+    dialogs().answer(ui::mrCancel, QStringLiteral("Eliminar Registro ?"));
+    // Cancelling one row's question ends the loop there.
+    EXPECT_THROW(window->LogRegistro1Click(), rtl::EAbort);
+    EXPECT_EQ(query->RecordCount(), 1);
+    EXPECT_EQ(leer(*window, "SELECT COD_EMPL FROM NM_VELSO WHERE COD_EMPR = 2"), QList<QStringList>({{"44567891"}}));
+}
+
+TEST_F(EdicionFiltros, CutOpenAndChainedStamp)
+{
+    auto window = abrir(1);
+    consultar(QStringLiteral("SELECT * FROM NM_VELSO WHERE COD_EMPR = 1 AND 1=0"));
+    EXPECT_EQ(window->Panel4->text(), "0");
+    EXPECT_FALSE(window->dtsFrm->AutoEdit());
+    EXPECT_FALSE(window->KNvgdrFrm->button(controls::nbEdit)->isEnabled());
+    consultar(QStringLiteral("SELECT * FROM NM_VELSO WHERE COD_EMPR = 1"));
+    EXPECT_EQ(window->Panel4->text(), "2");
+    EXPECT_TRUE(window->dtsFrm->AutoEdit());
+
+    const QString contrato = campo("NRO_CONT").AsString();
+    window->SpbCortarClick();
+    EXPECT_EQ(query->State(), db::dsEdit);
+    EXPECT_TRUE(campo("NRO_CONT").IsNull());
+    EXPECT_EQ(rtl::VarToStr(TfrmFormaMaestro::PortapapelesRegistro().at(2)), contrato);
+    query->Cancel();
+
+    bool kept = false;
+    window->ListaBeforePost.append({query.get(), [&](db::DataSet &) { kept = true; }});
+    query->BeforePost = [&](db::DataSet &dataSet) { window->BeforePostMaestro(dataSet); };
+    query->Edit();
+    campo("CGR_ENTR").setAsString("S");
+    query->Post();
+    EXPECT_TRUE(kept);
+    EXPECT_EQ(campo("ACT_HORA").AsDateTime().toDate(), QDate::currentDate());
 }

@@ -1,7 +1,9 @@
 #include "framework/GroupStatements.h"
 #include "framework/SqlText.h"
 
+#include "db/Params.h"
 #include "rtl/Exception.h"
+#include "rtl/Format.h"
 
 #include <gtest/gtest.h>
 
@@ -94,4 +96,21 @@ TEST(SqlText, LiteralsAndValues)
     for (const Case &c : cases) EXPECT_EQ(ValorSql(c.value), c.sql) << c.value;
     EXPECT_EQ(PartirEnAnd(" AND COD_EMPL = 5 AND NOM_EMPL = 'FERNANDO AND LUIS' and X=1"),
               QStringList({"COD_EMPL = 5", "NOM_EMPL = 'FERNANDO AND LUIS'", "X=1"}));
+}
+
+TEST(GroupStatements, ParametersOfTheMainQueryBecomeLiterals)
+{
+    db::Params params;
+    params.CreateParam(db::ftInteger, "P_COD_EMPR").setValue(rtl::Variant(qint64(2)));
+    params.CreateParam(db::ftDateTime, "PDT_ACT_HORA_INIC").setValue(rtl::Variant(rtl::DateTime::encode(2024, 3, 1)));
+    params.CreateParam(db::ftString, "PST_NOMB").setValue(rtl::Variant(QStringLiteral("O'Neil")));
+    params.CreateParam(db::ftString, "PST_COD_USUA").setValue(rtl::Variant(QStringLiteral("X")));
+    EXPECT_EQ(SustituirParametros("DELETE \r\nNM_VELSO WHERE COD_EMPR = :P_COD_EMPR AND ACT_HORA >= :PDT_ACT_HORA_INIC "
+                                  "AND OBS = ':P_COD_EMPR' AND NOM = :pst_nomb AND X = :OTRO",
+                                  params),
+              "DELETE \r\nNM_VELSO WHERE COD_EMPR = 2 AND ACT_HORA >= '01/03/2024' AND OBS = ':P_COD_EMPR' AND "
+              "NOM = 'O''Neil' AND X = :OTRO");
+    // The stamps are the server's own parameters.
+    EXPECT_EQ(SustituirParametros("Update T set A = 1, ACT_USUA = :PST_COD_USUA WHERE B = :P_COD_EMPR", params),
+              "Update T set A = 1, ACT_USUA = :PST_COD_USUA WHERE B = 2");
 }
