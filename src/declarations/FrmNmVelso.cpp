@@ -24,6 +24,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -347,6 +348,20 @@ void TFrmNmVelso::configureGrid()
     for (const char *name : kColumnasSoloLectura) {
         model.setColumnReadOnly(QString::fromLatin1(name), true);
         DBGFrm->setColumnColor(QString::fromLatin1(name), kGrisSoloLectura);
+    }
+    connect(&model, &QAbstractItemModel::modelReset, this, [this] { sizeColumns(); });
+}
+
+// Each column as wide as its title, and as its field's width up to 25 characters; measured
+// without reading rows, so a large selection opens as fast as a small one.
+void TFrmNmVelso::sizeColumns()
+{
+    const db::DataSetModel &model = *DBGFrm->dataSetModel();
+    QHeaderView &header = *DBGFrm->horizontalHeader();
+    const int character = DBGFrm->fontMetrics().averageCharWidth();
+    for (int column = 0; column < model.columnCount(); ++column) {
+        const int content = qMin(model.fieldAt(column)->DisplayWidth(), 25) * character + 12;
+        header.resizeSection(column, qMax(header.sectionSizeHint(column), content));
     }
 }
 

@@ -79,6 +79,7 @@ private:
     QWidget *buildDates();
     QWidget *dateRow(const QString &caption, const char *field);
     void configureGrid();
+    void sizeColumns();
     void hideReportItems();
     void writeRadioValue(ui::DBRadioGroup &group);
     // What the module adds to the master's company change: the report header, the related
