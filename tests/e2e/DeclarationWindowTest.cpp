@@ -269,4 +269,12 @@ TEST_F(DeclarationWindow, AuditorSeesTheStampsAndCannotInsert)
     EXPECT_FALSE(uisupport::saveScreenshot(*w, QStringLiteral("e2e-window-auditor")).isEmpty());
 }
 
+TEST_F(DeclarationWindow, PlainMasterFormForTheHost)
+{
+    auto *form = reinterpret_cast<QObject *>(PFormCreate(4242));
+    EXPECT_NE(qobject_cast<framework::TfrmFormaMaestro *>(form), nullptr);
+    EXPECT_EQ(rtl::Application::instance().Handle, 4242);
+    EXPECT_TRUE(rtl::Application::instance().Components().contains(form));
+}
+
 } // namespace
