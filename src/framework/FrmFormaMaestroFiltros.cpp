@@ -3,6 +3,7 @@
 
 #include "FilterStatements.h"
 
+#include "controls/Pictures.h"
 #include "controls/PravelDBgrid.h"
 #include "data/SClientDataSet.h"
 #include "db/DataSetModel.h"
@@ -16,9 +17,9 @@
 #include "rtl/PravelPath.h"
 #include "ui/SpeedButton.h"
 #include "ui/Tag.h"
-#include "controls/Pictures.h"
 
 #include <QDir>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -53,7 +54,10 @@ public:
             const QString text = static_cast<QKeyEvent *>(event)->text();
             return !text.isEmpty() && !m_window.EdtFecFiltKeyPress(m_edit, text[0]);
         }
-        if (event->type() == QEvent::FocusOut) manejar([this] { m_window.EdtFecFiltExit(m_edit); });
+        // Only a move to another control is an exit: a box or menu taking the focus is not.
+        if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason
+            && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
+            manejar([this] { m_window.EdtFecFiltExit(m_edit); });
         return false;
     }
 
@@ -251,7 +255,6 @@ void TfrmFormaMaestro::CrearControlesFiltroFecha()
     SpFecFiltr = new ui::SpeedButton(PnlFecFilt);
     SpFecFiltr->setObjectName(QStringLiteral("SpFecFiltr"));
     SpFecFiltr->setGeometry(182, 2, 23, 22);
-    SpFecFiltr->setGlyph(controls::picture(QStringLiteral("EJECFILTRO"), QSize(16, 16)));
 }
 
 void TfrmFormaMaestro::SpFiltroFechaClick()
