@@ -28,6 +28,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "Printers.h"
+
 using namespace framework;
 using testsupport::TestServer;
 using uisupport::dialogs;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Printers.h"
+
 using namespace framework;
 
 TEST(FilterStatements, AliasOfTheMainTable)
