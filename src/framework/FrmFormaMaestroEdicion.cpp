@@ -50,20 +50,30 @@ void avisar(const QString &text, const QString &caption)
 
 // The system clipboard side of cut, copy and paste: the focused text box or picture.
 enum class Portapapeles { Cortar, Copiar, Pegar };
+
+template <typename Edit> bool editarTexto(QWidget *focus, Portapapeles action)
+{
+    auto *edit = qobject_cast<Edit *>(focus);
+    if (!edit) return false;
+    switch (action) {
+    case Portapapeles::Cortar: edit->cut(); break;
+    case Portapapeles::Copiar: edit->copy(); break;
+    case Portapapeles::Pegar: edit->paste(); break;
+    }
+    return true;
+}
+
 void usarPortapapeles(Portapapeles action)
 {
     QWidget *focus = QApplication::focusWidget();
-    if (auto *line = qobject_cast<QLineEdit *>(focus)) {
-        action == Portapapeles::Cortar ? line->cut() : action == Portapapeles::Copiar ? line->copy() : line->paste();
-    } else if (auto *text = qobject_cast<QTextEdit *>(focus)) {
-        action == Portapapeles::Cortar ? text->cut() : action == Portapapeles::Copiar ? text->copy() : text->paste();
-    } else if (auto *plain = qobject_cast<QPlainTextEdit *>(focus)) {
-        action == Portapapeles::Cortar ? plain->cut() : action == Portapapeles::Copiar ? plain->copy() : plain->paste();
-    } else if (auto *picture = qobject_cast<QLabel *>(focus)) {
-        if (action == Portapapeles::Pegar) picture->setPixmap(QApplication::clipboard()->pixmap());
-        else QApplication::clipboard()->setPixmap(picture->pixmap());
-        if (action == Portapapeles::Cortar) picture->clear();
-    }
+    if (editarTexto<QLineEdit>(focus, action) || editarTexto<QTextEdit>(focus, action)
+        || editarTexto<QPlainTextEdit>(focus, action))
+        return;
+    auto *picture = qobject_cast<QLabel *>(focus);
+    if (!picture || picture->pixmap().isNull()) return;
+    if (action == Portapapeles::Pegar) return picture->setPixmap(QApplication::clipboard()->pixmap());
+    QApplication::clipboard()->setPixmap(picture->pixmap());
+    if (action == Portapapeles::Cortar) picture->clear();
 }
 
 // Runs `step` with the display frozen, released also when it fails.
@@ -180,7 +190,7 @@ void TfrmFormaMaestro::SpbCortarClick()
     copiarRegistro(*this);
     for (int i = 0; i < main->FieldCount(); ++i) {
         db::Field *field = main->Fields()[i];
-        if (field->FieldKind() == db::fkData) field->Clear();
+        if (field->CanModify()) field->Clear();
     }
     usarPortapapeles(Portapapeles::Cortar);
 }
@@ -281,7 +291,7 @@ void TfrmFormaMaestro::LogRegistro2Click()
     if (!main || !main->Active()) return;
     QString pares;
     TFrmGnUpdate ventana(this);
-    if (!ventana.FboGn_EstructurarCambios(Lista, pares, DBQbe1->SQLUpperCase)) return;
+    if (!ventana.FboGn_EstructurarCambios(Lista, pares, DBQbe1->SQLUpperCase) || pares.isEmpty()) return;
     if (!confirmar(QStringLiteral("Realmente Desea Actualizar Toda La Selección?"), TituloVentana(), ui::MB_OKCANCEL)) return;
     const QStringList pairs = pares.split(QLatin1Char(','));
     congelado(*main, [&] {

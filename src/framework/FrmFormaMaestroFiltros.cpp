@@ -184,7 +184,8 @@ void TfrmFormaMaestro::AplicarFiltroHost()
     bool more = true;
     while (more) {
         more = ExtraerParFiltro(text, column, value);
-        asignarTexto(*dataSet->FieldByName(column), value);
+        // Only "column = value" pairs give a value; other comparisons leave the field as it is.
+        if (db::Field *field = dataSet->FindField(column)) asignarTexto(*field, value);
     }
 }
 
