@@ -425,7 +425,9 @@ void TFrmNmVelso::linkRelatedPrograms()
     const rtl::SessionGlobals &s = rtl::Session();
     rtl::VariantList args{
         rtl::Variant(rtl::VariantList{QStringLiteral("\"KNmContr\",\"KBiEmple\"")}),
-        s.gStCodUsua + QLatin1Char(' ') + s.gStPassWord + QLatin1Char(' ') + s.gStCodEmpr + s.gStTipoUsuario,
+        // The server answers for the session's own user, so the password's place stays empty
+        // rather than sending it again with every company change.
+        s.gStCodUsua + QStringLiteral("  ") + s.gStCodEmpr + s.gStTipoUsuario,
         s.gStTipoUsuario,
         s.gStCodUsua,
     };
