@@ -226,6 +226,8 @@ bool TfrmFormaMaestro::DBGFrmKeyDown(QKeyEvent &event)
     const bool tab = event.key() == Qt::Key_Tab && !(event.modifiers() & Qt::ShiftModifier)
                      && DBGFrm->currentIndex().column() == lastColumn;
     if (!main || !main->Active() || (event.key() != Qt::Key_Down && !tab)) return false;
+    // A new row nobody typed in yet stays where it is: there is nothing to post or to add.
+    if (main->State() == db::dsInsert && !main->Modified()) return true;
     bool alFinal = false;
     congelado(*main, [&] {
         main->Next();

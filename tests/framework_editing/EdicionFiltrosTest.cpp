@@ -230,6 +230,7 @@ TEST_F(EdicionFiltros, GridKeysFollowTheInsertRightAndTheFieldsTag)
     auto window = abrir(1);
     consultar(QStringLiteral("SELECT * FROM NM_VELSO WHERE COD_EMPR = 1 ORDER BY COD_EMPL"));
     ASSERT_EQ(query->RecordCount(), 2);
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
     for (const char *permisos : {"SNSSS", "SSSSS"}) {
         SCOPED_TRACE(permisos);
         rtl::Session().gStPermisos = permisos;
@@ -238,12 +239,14 @@ TEST_F(EdicionFiltros, GridKeysFollowTheInsertRightAndTheFieldsTag)
         const bool inserts = permisos[1] == 'S';
         EXPECT_EQ(query->State(), inserts ? db::dsInsert : db::dsBrowse);
         EXPECT_EQ(query->RecordCount(), 2);
+        // Down again on the untouched new row adds no second one.
+        EXPECT_TRUE(window->DBGFrmKeyDown(down));
+        EXPECT_EQ(query->State(), inserts ? db::dsInsert : db::dsBrowse);
         query->Cancel();
     }
     // Before the last row the key moves as usual.
     rtl::Session().gStPermisos = QStringLiteral("SNSSS");
     query->First();
-    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
     EXPECT_FALSE(window->DBGFrmKeyDown(down));
     EXPECT_EQ(query->RecNo(), 1);
 
