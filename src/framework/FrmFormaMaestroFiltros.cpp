@@ -208,6 +208,8 @@ void TfrmFormaMaestro::TBtnFiltroClick()
 
 void TfrmFormaMaestro::PpFiltroPopup()
 {
+    // The arrow opens the menu without a click on the button: the list is read again here.
+    TBtnFiltroClick();
     for (QAction *item : PpFiltro->actions()) {
         item->disconnect(this);
         connect(item, &QAction::triggered, this, [this, item] { manejar([this, item] { MyPopupHandler(item); }); });

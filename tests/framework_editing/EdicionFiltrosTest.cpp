@@ -335,9 +335,11 @@ TEST_F(EdicionFiltros, SavedQueriesOfTheFilterButton)
 
     window->TBtnFiltroClick();
     ASSERT_EQ(window->PpFiltro->actions().size(), 2);
+    // Opening the menu reads the folder again and hands every item to the query runner.
+    window->PpFiltroPopup();
+    ASSERT_EQ(window->PpFiltro->actions().size(), 2);
     QAction *item = window->PpFiltro->actions().at(0);
     EXPECT_EQ(item->text(), "Contratos");
-    window->PpFiltroPopup();
     item->trigger();
     EXPECT_EQ(query->CommandText(), "SELECT * FROM NM_VELSO  WHERE COD_EMPR = 1 AND NRO_CONT like 'C1-00%' and "
                                     "FEC_ACAR='01/03/2024' and COD_EMPL>10 ORDER BY COD_EMPL DESC");
