@@ -1,5 +1,7 @@
 #include "GnUpdateStatement.h"
 
+#include "SqlText.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -66,9 +68,11 @@ struct ParsedSelect {
 
 ParsedSelect parseSelect(const QString &commandText)
 {
-    QString sql;
+    QStringList lines;
     for (const QString &line : commandText.split(QRegularExpression(QStringLiteral("\r\n|\r|\n"))))
-        sql += line.trimmed().toUpper() + QLatin1Char(' ');
+        lines << line.trimmed();
+    // Literals keep their letter case: upper-casing them would update other rows than those shown.
+    const QString sql = SqlMayusculas(lines.join(QLatin1Char(' '))) + QLatin1Char(' ');
 
     ParsedSelect parsed;
     const qsizetype from = sql.indexOf(QLatin1String("FROM"));

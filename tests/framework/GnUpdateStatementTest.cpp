@@ -45,6 +45,10 @@ INSTANTIATE_TEST_SUITE_P(
         UpdateCase{"SELECT * FROM NM_VELSO V WHERE V.NOM_EMPL = 'ANA V.' AND NV.X = 1",
                    campos({{"OBS_DDJJ", "Obs", "S", "O'Brien"}}),
                    "Update NM_VELSO set  OBS_DDJJ = 'O''Brien'<STAMPS>WHERE NOM_EMPL = 'ANA V.' AND NV.X = 1"},
+        // Literals of the condition keep their letter case, so the same rows are updated.
+        UpdateCase{"select * from nm_velso where nom_empl = 'Ana'",
+                   campos({{"EST_DDJJ", "Estado", "S", "R"}}),
+                   "Update NM_VELSO set  EST_DDJJ = 'R'<STAMPS>WHERE NOM_EMPL = 'Ana'"},
         // A sub-select keeps its aliases.
         UpdateCase{"SELECT * FROM NM_VELSO A WHERE A.COD_EMPL IN (SELECT B.COD_EMPL FROM BI_EMPLE B)",
                    campos({{"EST_DDJJ", "Estado", "S", "R"}}),
