@@ -676,9 +676,14 @@ bool TfrmFormaMaestro::eventFilter(QObject *watched, QEvent *event)
     case QEvent::WindowUnblocked:
         if (watched == window()) ApplicationEventsModalEnd();
         break;
-    case QEvent::KeyPress:
-        if (watched == DBGFrm) return gridKey(*static_cast<QKeyEvent *>(event));
-        return FormKeyPress(watched, *static_cast<QKeyEvent *>(event));
+    case QEvent::KeyPress: {
+        auto &key = *static_cast<QKeyEvent *>(event);
+        if (watched == DBGFrm) return gridKey(key);
+        // The grid's cell editor gets the typed text through the same rule as the grid.
+        if (auto *editor = qobject_cast<QWidget *>(watched); editor && DBGFrm->isAncestorOf(editor))
+            return gridText(*editor, key);
+        return FormKeyPress(watched, key);
+    }
     default:
         break;
     }
@@ -702,18 +707,32 @@ bool TfrmFormaMaestro::gridKey(QKeyEvent &event)
     if (resending) return false;
     bool swallowed = false;
     guarded([&] {
-        swallowed = DBGFrmKeyDown(event);
-        if (swallowed || event.text().isEmpty()) return;
-        QString text = event.text();
-        DBGFrmKeyPress(text);
-        if (text == event.text()) return;
-        // The grid sees the changed character instead of the typed one.
-        QKeyEvent changed(event.type(), event.key(), event.modifiers(), text, event.isAutoRepeat(), ushort(event.count()));
-        const QScopedValueRollback<bool> once(resending, true);
-        QCoreApplication::sendEvent(DBGFrm, &changed);
-        swallowed = true;
+        swallowed = DBGFrmKeyDown(event) || resendChangedText(*DBGFrm, event, resending);
     })();
     return swallowed;
+}
+
+bool TfrmFormaMaestro::gridText(QWidget &editor, QKeyEvent &event)
+{
+    static bool resending = false;
+    if (resending) return false;
+    bool swallowed = false;
+    guarded([&] { swallowed = resendChangedText(editor, event, resending); })();
+    return swallowed;
+}
+
+// Runs the typed text through DBGFrmKeyPress; when it changed, the target gets the changed
+// character instead of the typed one (the key passes this filter once more, marked by resending).
+bool TfrmFormaMaestro::resendChangedText(QWidget &target, const QKeyEvent &event, bool &resending)
+{
+    if (event.text().isEmpty()) return false;
+    QString text = event.text();
+    DBGFrmKeyPress(text);
+    if (text == event.text()) return false;
+    QKeyEvent changed(event.type(), event.key(), event.modifiers(), text, event.isAutoRepeat(), ushort(event.count()));
+    const QScopedValueRollback<bool> once(resending, true);
+    QCoreApplication::sendEvent(&target, &changed);
+    return true;
 }
 
 bool TfrmFormaMaestro::FormKeyPress(QObject *watched, QKeyEvent &event)

@@ -266,6 +266,8 @@ private:
     void colorearEstado(bool otraEmpresa);
     void elegirColor(QChar item, ui::TColor current);
     bool gridKey(QKeyEvent &event);
+    bool gridText(QWidget &editor, QKeyEvent &event);
+    bool resendChangedText(QWidget &target, const QKeyEvent &event, bool &resending);
     void mouseOver(QWidget &control, bool entering);
     // The window whose AppException the application calls.
     static TfrmFormaMaestro *&ventanaDeErrores();

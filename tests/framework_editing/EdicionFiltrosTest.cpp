@@ -258,6 +258,12 @@ TEST_F(EdicionFiltros, GridKeysFollowTheInsertRightAndTheFieldsTag)
         window->DBGFrmKeyPress(text);
         EXPECT_EQ(text, typed) << column;
     }
+
+    // What is typed into an editor inside the grid (the cell editor) follows the same rule.
+    window->DBGFrm->setCurrentIndex(model->index(0, model->columnOf(&campo("NRO_CONT"))));
+    QLineEdit cellEditor(window->DBGFrm->viewport());
+    QTest::keyClicks(&cellEditor, QStringLiteral("abc1"));
+    EXPECT_EQ(cellEditor.text(), QStringLiteral("ABC1"));
 }
 
 TEST_F(EdicionFiltros, GroupDeleteByStatementWritesTheGeneralLog)
