@@ -1,5 +1,6 @@
 #include "DataFixture.h"
 
+#include "Database.h"
 #include "data/SQuery.h"
 #include "db/Field.h"
 #include "rtl/Exception.h"
@@ -235,47 +236,47 @@ TEST_F(ClientDataSet, ApplyFailureKeepsTheRowPending)
 }
 
 // Killed while it writes a large change log, the server keeps all of it or none.
+// Another writer holds NM_VELSO, so the server is surely inside the apply, waiting for the
+// table, when it is killed: nothing may be written and the client keeps its change.
 TEST_F(ClientDataSet, ServerKilledDuringApplyWritesNothing)
 {
-    constexpr int Rows = 3000;
     auto connection = connect();
     auto dataSet = open(*connection, QStringLiteral("DtsPNmVelso"), QStringLiteral("SELECT * FROM NM_VELSO WHERE 1 = 0"),
                         QStringLiteral("QryNmVelso"));
-    dataSet->setAutoApply(false);
-    for (int i = 0; i < Rows; ++i) {
-        dataSet->Append();
-        dataSet->FieldByName(QStringLiteral("COD_EMPR"))->setAsInteger(1);
-        dataSet->FieldByName(QStringLiteral("COD_EMPL"))->setAsFloat(90000000 + i);
-        dataSet->FieldByName(QStringLiteral("NRO_CONT"))->setAsString(QStringLiteral("K%1").arg(i));
-        dataSet->FieldByName(QStringLiteral("OPO_ENTR"))->setAsString(QStringLiteral("I"));
-        dataSet->FieldByName(QStringLiteral("FEC_ACAR"))->setAsDateTime(rtl::DateTime::encode(2024, 5, 2));
-        dataSet->Post();
-    }
+    auto blocker = server::openDatabase(server().database());
+    blocker->begin();
+    blocker->execute(blocker->engine() == server::Engine::Postgres
+                         ? QStringLiteral("LOCK TABLE NM_VELSO IN EXCLUSIVE MODE")
+                         : QStringLiteral("UPDATE NM_VELSO SET EST_DDJJ = EST_DDJJ WHERE 1 = 0"));
     const pid_t pid = serverProcess(server().address());
     ASSERT_NE(pid, 0);
     std::thread killer([pid] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
         ::kill(pid, SIGKILL);
     });
-    bool failed = false;
+    dataSet->Append();
+    dataSet->FieldByName(QStringLiteral("COD_EMPR"))->setAsInteger(1);
+    dataSet->FieldByName(QStringLiteral("COD_EMPL"))->setAsFloat(90000000);
+    dataSet->FieldByName(QStringLiteral("NRO_CONT"))->setAsString(QStringLiteral("K1"));
+    dataSet->FieldByName(QStringLiteral("OPO_ENTR"))->setAsString(QStringLiteral("I"));
+    dataSet->FieldByName(QStringLiteral("FEC_ACAR"))->setAsDateTime(rtl::DateTime::encode(2024, 5, 2));
+    QString error;
     try {
-        dataSet->ApplyUpdates(-1);
-    } catch (const rtl::Exception &) {
-        failed = true;
+        dataSet->Post();
+    } catch (const rtl::Exception &e) {
+        error = e.message();
     }
     killer.join();
+    blocker->rollback();
+    blocker.reset();
+    EXPECT_TRUE(error.startsWith(QStringLiteral("QryNmVelso: "))) << error.toStdString();
+    EXPECT_EQ(dataSet->ChangeCount(), 1);
+    EXPECT_EQ(dataSet->FieldByName(QStringLiteral("NRO_CONT"))->AsString(), QStringLiteral("K1"));
+
     server().crash();
     server().start();
     connection = connect();
-    const qint64 written =
-        scalar(*connection, QStringLiteral("SELECT COUNT(*) FROM NM_VELSO WHERE COD_EMPL >= 90000000")).toInt();
-    if (failed) {
-        EXPECT_EQ(written, 0);
-        EXPECT_EQ(dataSet->ChangeCount(), Rows);
-    } else {
-        EXPECT_EQ(written, Rows);
-        EXPECT_EQ(dataSet->ChangeCount(), 0);
-    }
+    EXPECT_EQ(scalar(*connection, QStringLiteral("SELECT COUNT(*) FROM NM_VELSO WHERE COD_EMPL >= 90000000")).toInt(), 0);
 }
 
 } // namespace
