@@ -6,21 +6,29 @@ if(NOT EXISTS "${PRAVEL_EXE}")
   return()
 endif()
 
+set(names "")
 foreach(assignment IN LISTS PRAVEL_ENV)
   string(FIND "${assignment}" "=" eq)
   string(SUBSTRING "${assignment}" 0 ${eq} name)
   math(EXPR start "${eq} + 1")
   string(SUBSTRING "${assignment}" ${start} -1 value)
+  if(DEFINED ENV{${name}})
+    set(saved_${name} "$ENV{${name}}")
+  endif()
+  list(APPEND names ${name})
   set(ENV{${name}} "${value}")
 endforeach()
 
 execute_process(COMMAND "${PRAVEL_EXE}" --gtest_list_tests
   OUTPUT_VARIABLE listing RESULT_VARIABLE rc TIMEOUT 60)
-# ctest runs every test with its own environment on top of this process's: leave nothing behind
-# (a PRAVEL_TEST_ENGINE=pg of one listing would otherwise reach the tests listed after it).
-foreach(assignment IN LISTS PRAVEL_ENV)
-  string(REGEX REPLACE "=.*" "" name "${assignment}")
-  unset(ENV{${name}})
+# ctest runs every test with its own environment on top of this process's: give it back as it
+# was (a PRAVEL_TEST_ENGINE=pg of one listing would otherwise reach the tests listed after it).
+foreach(name IN LISTS names)
+  if(DEFINED saved_${name})
+    set(ENV{${name}} "${saved_${name}}")
+  else()
+    unset(ENV{${name}})
+  endif()
 endforeach()
 if(NOT rc EQUAL 0)
   add_test("${PRAVEL_PREFIX}LISTING_FAILED" "${PRAVEL_EXE}" --gtest_list_tests)

@@ -1,3 +1,4 @@
+#include "support/PrivateHome.h"
 #include "support/TestServer.h"
 #include "uisupport/ScriptedDialogs.h"
 
@@ -56,13 +57,7 @@ class EdicionFiltros : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        home = new QTemporaryDir;
-        for (const char *name : {"XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "PRAVEL_ROOT"}) {
-            const QString path = home->path() + QLatin1Char('/') + QLatin1String(name);
-            QDir().mkpath(path);
-            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-            qputenv(name, path.toLocal8Bit());
-        }
+        home = new testsupport::PrivateHome;
         server = new TestServer;
     }
     static void TearDownTestSuite()
@@ -141,12 +136,12 @@ protected:
 
     db::Field &campo(const char *name) { return *query->FieldByName(QString::fromLatin1(name)); }
 
-    static QTemporaryDir *home;
+    static testsupport::PrivateHome *home;
     static TestServer *server;
     std::unique_ptr<data::SClientDataSet> query;
 };
 
-QTemporaryDir *EdicionFiltros::home = nullptr;
+testsupport::PrivateHome *EdicionFiltros::home = nullptr;
 TestServer *EdicionFiltros::server = nullptr;
 
 TEST_F(EdicionFiltros, RightsCancelSilentlyAndDeleteAsks)

@@ -1,3 +1,4 @@
+#include "support/PrivateHome.h"
 #include "support/TestServer.h"
 #include "uisupport/Screenshot.h"
 #include "uisupport/ScriptedDialogs.h"
@@ -126,13 +127,7 @@ class FormaMaestro : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        home = new QTemporaryDir;
-        for (const char *name : {"XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "PRAVEL_ROOT"}) {
-            const QString path = home->path() + QLatin1Char('/') + QLatin1String(name);
-            QDir().mkpath(path);
-            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-            qputenv(name, path.toLocal8Bit());
-        }
+        home = new testsupport::PrivateHome;
         server = new TestServer;
     }
     static void TearDownTestSuite()
@@ -179,11 +174,11 @@ protected:
         return query;
     }
 
-    static QTemporaryDir *home;
+    static testsupport::PrivateHome *home;
     static TestServer *server;
 };
 
-QTemporaryDir *FormaMaestro::home = nullptr;
+testsupport::PrivateHome *FormaMaestro::home = nullptr;
 TestServer *FormaMaestro::server = nullptr;
 
 TEST_F(FormaMaestro, StartsWithTheServersRightsCompaniesAndEngine)
