@@ -1,21 +1,15 @@
 #pragma once
-// A combo box whose item i stands for the code Codigos()[i]; the owner fills both lists.
+// A combo box whose item i stands for the code Codigos()[i].
+#include "CodeList.h"
+
 #include <QComboBox>
-#include <QStringList>
 
 namespace controls {
 
-class TKsCmbCodigo : public QComboBox {
+class TKsCmbCodigo : public QComboBox, public CodeList {
     Q_OBJECT
 public:
     explicit TKsCmbCodigo(QWidget *parent = nullptr) : QComboBox(parent) {}
-
-    QStringList &Codigos() { return m_codigos; }
-    const QStringList &Codigos() const { return m_codigos; }
-    void setCodigos(const QStringList &codigos) { m_codigos = codigos; }
-
-private:
-    QStringList m_codigos;
 };
 
 } // namespace controls

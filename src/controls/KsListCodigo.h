@@ -1,21 +1,15 @@
 #pragma once
-// A list box whose item i stands for the code Codigos()[i]; the owner fills both lists.
+// A list box whose item i stands for the code Codigos()[i].
+#include "CodeList.h"
+
 #include <QListWidget>
-#include <QStringList>
 
 namespace controls {
 
-class TKsListCodigo : public QListWidget {
+class TKsListCodigo : public QListWidget, public CodeList {
     Q_OBJECT
 public:
     explicit TKsListCodigo(QWidget *parent = nullptr) : QListWidget(parent) {}
-
-    QStringList &Codigos() { return m_codigos; }
-    const QStringList &Codigos() const { return m_codigos; }
-    void setCodigos(const QStringList &codigos) { m_codigos = codigos; }
-
-private:
-    QStringList m_codigos;
 };
 
 } // namespace controls
