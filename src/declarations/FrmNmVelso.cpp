@@ -148,7 +148,6 @@ bool TFrmNmVelso::FormCreate()
     gStNmbProg = QStringLiteral("KNmVelso");
     rtl::Session().gStNomProg = gStNmbProg;
     if (!TfrmFormaMaestro::FormCreate()) return false;
-    hideReportItems();
     // The start-up ran the master's company change once; the module's part follows it.
     cambioEmpresaModulo();
     dtsFrmStateChange();
@@ -439,12 +438,6 @@ void TFrmNmVelso::linkRelatedPrograms()
     KInfoAyuda->CrearLlavesInformacion(QStringLiteral("COD_EMPL;NRO_CONT"), QStringLiteral("COD_EMPL;NRO_CONT"),
                                        LblNroCont);
     KInfoAyuda->CrearLlavesInformacion(QStringLiteral("COD_EMPL"), QStringLiteral("COD_EMPL"), LblCodEmpl);
-}
-
-// The declaration report is not part of the module yet: the items that would show it stay hidden.
-void TFrmNmVelso::hideReportItems()
-{
-    for (QAction *item : {Imprimir1, PresentacionPreliminar1, PrepararPagina1}) item->setVisible(false);
 }
 
 QWidget *CreateFrmNmVelso(QObject *owner)

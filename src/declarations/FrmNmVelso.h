@@ -80,7 +80,6 @@ private:
     QWidget *dateRow(const QString &caption, const char *field);
     void configureGrid();
     void sizeColumns();
-    void hideReportItems();
     void writeRadioValue(ui::DBRadioGroup &group);
     // What the module adds to the master's company change: the report header, the related
     // programs, the notices' program code and the company's country.

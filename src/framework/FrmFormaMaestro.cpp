@@ -357,6 +357,9 @@ void TfrmFormaMaestro::buildMenu()
     PrepararPagina1 = menuItem(archivo, QStringLiteral("PrepararPagina1"), QStringLiteral("Preparar Página ..."));
     Imprimir1 = menuItem(archivo, QStringLiteral("Imprimir1"), QStringLiteral("Imprimir ..."));
     MMnFrm->addMenu(archivo);
+    // The base window prints nothing: a descendant with a report shows these items and the menu.
+    for (QAction *item : {PresentacionPreliminar1, PrepararPagina1, Imprimir1}) item->setVisible(false);
+    archivo->menuAction()->setVisible(false);
 
     QMenu *edicion = subMenu(MMnFrm, QStringLiteral("Edicion1"), QStringLiteral("&Edición"));
     CortarRegistro1 = menuItem(edicion, QStringLiteral("CortarRegistro1"), QStringLiteral("Cortar Registro"),

@@ -30,6 +30,8 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QMenu>
+#include <QMenuBar>
 #include <gtest/gtest.h>
 
 namespace {
@@ -126,6 +128,7 @@ TEST_F(DeclarationWindow, OpensOnTheDemoCompany)
     EXPECT_FALSE(w->KPFieldCodEmpl->isEnabled());
     // No report yet: nothing offers one.
     for (QAction *item : {w->Imprimir1, w->PresentacionPreliminar1, w->PrepararPagina1}) EXPECT_FALSE(item->isVisible());
+    EXPECT_FALSE(w->MMnFrm->findChild<QMenu *>(QStringLiteral("Archivo1"))->menuAction()->isVisible());
     // The related programs the user may open link the contract and employee labels.
     EXPECT_EQ(w->KInfoAyuda->FListaObjetosControls().size(), 2);
     EXPECT_EQ(w->DtmNmVelso()->QryGnEmpre2->FieldByName(QStringLiteral("INI_EMPR"))->AsString(), "MINANDINA");
