@@ -41,8 +41,9 @@ void AppServer::createSchema()
             db->executeScript(statement);
     });
     if (auto *pg = dynamic_cast<PgDatabase *>(&*db); pg && pg->isSuperuser())
-        fprintf(stderr, "pravel-appserver: warning: the PostgreSQL role is a superuser; run the server as an "
-                        "ordinary role that owns its tables\n");
+        fprintf(stderr, "pravel-appserver: warning: the PostgreSQL role is a superuser or bypasses row security, so "
+                        "clients' reads are not limited to their companies; run the server as an ordinary role "
+                        "that owns its tables\n");
 }
 
 bool AppServer::isThisServer(const QString &address) const

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 #include <memory>
 
 namespace server {
@@ -24,10 +25,19 @@ struct ResultSet {
     QList<rtl::VariantList> rows;
 };
 
+// The companies a client's read sees: the session's (its company, or all the user's when it has
+// none) in the company tables, all the user's in the tables of the companies themselves.
+struct CompanyScope {
+    QList<int> user;
+    QList<int> session;
+};
+
 // What a statement sent by a client may do; the engine refuses anything more.
 struct Restriction {
     bool readOnly = false;     // no write of any kind
     QString writableTable;     // with readOnly false: the one table it may change (upper case)
+    // Reads: rows of the company tables (companyTables()) only of these companies.
+    std::optional<CompanyScope> companies;
 };
 
 class Database {

@@ -210,11 +210,8 @@ QString runStatement(Call &call, const QString &statement, const Variant &state)
         return QStringLiteral("La condición de la sentencia no es válida");
     if (table->column(QStringLiteral("COD_EMPR"))) {
         QStringList companies;
-        if (s.company)
-            companies.append(QString::number(s.company));
-        else
-            for (const auto &c : userCompanies(call.db, s.user))
-                companies.append(QString::number(c.first));
+        for (const int company : companyScope(call.db, s).session)
+            companies.append(QString::number(company));
         condition = QStringLiteral(" COD_EMPR IN (%1) AND (%2)").arg(companies.isEmpty() ? QStringLiteral("NULL") : companies.join(u','), condition);
     }
     const QString sql = QStringLiteral("%1 %2 %3WHERE%4")

@@ -1,5 +1,6 @@
 #include "PgDatabase.h"
 
+#include "Schema.h"
 #include "Values.h"
 #include "rtl/Exception.h"
 
@@ -100,7 +101,7 @@ PgDatabase::PgDatabase(const QString &url)
 
 bool PgDatabase::isSuperuser()
 {
-    const ResultSet r = query(QStringLiteral("SELECT rolsuper FROM pg_roles WHERE rolname = current_user"), {});
+    const ResultSet r = query(QStringLiteral("SELECT rolsuper OR rolbypassrls FROM pg_roles WHERE rolname = current_user"), {});
     return !r.rows.isEmpty() && r.rows[0][0].toBool();
 }
 
@@ -200,15 +201,29 @@ ResultSet PgDatabase::clientQuery(const QString &sql, const rtl::VariantList &pa
                                             QRegularExpression::CaseInsensitiveOption);
     if (r.readOnly && !reading.match(sql).hasMatch())
         throw rtl::EDatabaseError(QStringLiteral("La consulta solo puede leer datos"));
-    if (m_inTransaction)
-        return query(sql, params);
-    executeScript(QStringLiteral("BEGIN TRANSACTION READ ONLY"));
+    // The scope rows are written before the transaction turns read-only and go with its rollback;
+    // a row of no company marks the read as scoped. Company codes are numbers: written inline,
+    // the preparation takes one round trip.
+    const bool own = !m_inTransaction;
+    QStringList script{own ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT pravel_read")};
+    if (r.companies) {
+        QStringList rows{QStringLiteral("(NULL, 0)")};
+        for (const int company : r.companies->user)
+            rows.append(QStringLiteral("(%1, %2)").arg(company).arg(r.companies->session.contains(company) ? 1 : 0));
+        script.append(QStringLiteral("INSERT INTO %1 (COD_EMPR, SES_ALCA) VALUES %2")
+                          .arg(QLatin1String(ScopeTable), rows.join(QLatin1String(", "))));
+    }
+    if (own)
+        script.append(QStringLiteral("SET LOCAL transaction_read_only = on"));
+    const QString undo = own ? QStringLiteral("ROLLBACK")
+                             : QStringLiteral("ROLLBACK TO SAVEPOINT pravel_read; RELEASE SAVEPOINT pravel_read");
     try {
+        executeScript(script.join(QLatin1String("; ")));
         ResultSet result = query(sql, params);
-        executeScript(QStringLiteral("COMMIT"));
+        executeScript(undo);
         return result;
     } catch (...) {
-        executeScript(QStringLiteral("ROLLBACK"));
+        executeScript(undo);
         throw;
     }
 }

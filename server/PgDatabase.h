@@ -24,7 +24,8 @@ public:
     void rollback() override;
     void setDateFormat(const QString &format) override;
     bool healthy() const override;
-    // A superuser reaches functions that client SQL must not: the server warns at start-up.
+    // A superuser reaches functions that client SQL must not, and it (like a role that bypasses
+    // row security) reads every company: the server warns at start-up.
     bool isSuperuser();
 
 private:

@@ -274,7 +274,7 @@ QByteArray openProvider(Call &call, const QString &providerName, const QString &
     if (!findProvider(providerName))
         throw EDatabaseError(QStringLiteral("El proveedor %1 no existe en el servidor").arg(providerName));
     const BoundSql bound = bindParams(call, sql, params);
-    const ResultSet result = call.db.clientQuery(bound.sql, bound.values, Restriction{true, {}});
+    const ResultSet result = call.db.clientQuery(bound.sql, bound.values, Restriction{true, {}, companyScope(call.db, session)});
     QByteArray answer;
     QCborStreamWriter writer(&answer);
     writer.startMap(2);

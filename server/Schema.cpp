@@ -127,6 +127,24 @@ QString columnType(const ColumnDef &c, Engine engine)
     return {};
 }
 
+// A client's read runs in a transaction that first writes its companies to the scope table
+// (a row of no company marks the read as scoped) and is rolled back: the server's own
+// statements never see a row there, so the policy lets them through. Row security also binds
+// the tables' owner.
+QStringList rowSecurityStatements()
+{
+    const QString scope = QLatin1String(ScopeTable);
+    QStringList statements{QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (COD_EMPR SMALLINT, SES_ALCA SMALLINT)").arg(scope)};
+    for (const QString &table : companyTables())
+        statements.append(QStringLiteral(
+            "DO $$ BEGIN "
+            "IF NOT EXISTS (SELECT 1 FROM pg_policies WHERE tablename = '%1' AND policyname = 'pv_alcance') THEN "
+            "ALTER TABLE %2 ENABLE ROW LEVEL SECURITY; ALTER TABLE %2 FORCE ROW LEVEL SECURITY; "
+            "CREATE POLICY PV_ALCANCE ON %2 USING (NOT EXISTS (SELECT 1 FROM %3) OR %4); "
+            "END IF; END $$").arg(table.toLower(), table, scope, companyCondition(table, scope)));
+    return statements;
+}
+
 } // namespace
 
 const ColumnDef *TableDef::column(const QString &wanted) const
@@ -144,6 +162,25 @@ QStringList TableDef::keyColumns() const
         if (c.key)
             keys.append(c.name);
     return keys;
+}
+
+bool TableDef::companyScoped() const { return !internal && column(QStringLiteral("COD_EMPR")); }
+
+QString companyCondition(const QString &table, const QString &scopeTable)
+{
+    // A session reads every company of its user and their rights to choose the one it works in.
+    static const QStringList companiesThemselves{QStringLiteral("GN_EMPRE"), QStringLiteral("GN_UEMPR")};
+    return QStringLiteral("COD_EMPR IN (SELECT COD_EMPR FROM %1%2)")
+        .arg(scopeTable, companiesThemselves.contains(table) ? QString() : QStringLiteral(" WHERE SES_ALCA = 1"));
+}
+
+QStringList companyTables()
+{
+    QStringList names;
+    for (const TableDef &t : schema())
+        if (t.companyScoped())
+            names.append(t.name);
+    return names;
 }
 
 const QList<TableDef> &schema()
@@ -192,6 +229,8 @@ QStringList createStatements(Engine engine)
             parts.append(QStringLiteral("PRIMARY KEY (%1)").arg(t.keyColumns().join(QLatin1Char(','))));
         statements.append(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)").arg(t.name, parts.join(QLatin1String(", "))));
     }
+    if (engine == Engine::Postgres)
+        statements += rowSecurityStatements();
     return statements;
 }
 

@@ -22,6 +22,8 @@ struct TableDef {
 
     const ColumnDef *column(const QString &name) const;
     QStringList keyColumns() const;
+    // A table of per-company rows that clients only read within their session's companies.
+    bool companyScoped() const;
 };
 
 const QList<TableDef> &schema();
@@ -29,6 +31,14 @@ const TableDef *findTable(const QString &name);
 
 // "NM_CONTR" -> "DtsPNmContr".
 QString providerName(const QString &table);
+
+QStringList companyTables();
+// The filter of a company table's rows by the scope table (named as the engine reaches it).
+QString companyCondition(const QString &table, const QString &scopeTable);
+
+// Where a client read's companies are written for the engine to filter by: COD_EMPR, and
+// SES_ALCA 1 for the session's companies, 0 for the user's other ones.
+inline constexpr const char *ScopeTable = "PV_ALCANCE";
 
 QStringList createStatements(Engine engine);
 

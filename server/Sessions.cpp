@@ -52,6 +52,17 @@ QList<QPair<int, QString>> userCompanies(Database &db, const QString &user)
     return companies;
 }
 
+CompanyScope companyScope(Database &db, const Session &session)
+{
+    CompanyScope scope;
+    for (const auto &c : userCompanies(db, session.user)) {
+        scope.user.append(c.first);
+        if (session.company == 0 || c.first == session.company)
+            scope.session.append(c.first);
+    }
+    return scope;
+}
+
 QString companyFlags(Database &db, const QString &user, int company)
 {
     const ResultSet r = db.query(QStringLiteral("SELECT DER_USUA FROM GN_UEMPR WHERE COD_USUA = %1 AND COD_EMPR = %2")

@@ -37,6 +37,8 @@ struct Session {
 
 std::optional<UserInfo> findUser(Database &db, const QString &code);
 QList<QPair<int, QString>> userCompanies(Database &db, const QString &user);
+// The user's companies and those the session works in (its company, or all when it has none).
+CompanyScope companyScope(Database &db, const Session &session);
 // The nine flags of the user in that company; empty when the user has no access to it.
 QString companyFlags(Database &db, const QString &user, int company);
 

@@ -28,14 +28,23 @@ void upperFunction(sqlite3_context *c, int n, sqlite3_value **v) { unicodeCase(c
 void lowerFunction(sqlite3_context *c, int n, sqlite3_value **v) { unicodeCase(c, n, v, false); }
 
 // What a client's statement may touch: no internal table, no schema change, no pragma, no
-// transaction control, and writes only on the restriction's table.
-int authorize(void *data, int action, const char *arg1, const char *, const char *, const char *)
+// transaction control, and writes only on the restriction's table. A read scoped to companies
+// reaches the company tables only through the views that filter them (the last argument names
+// the view a read comes from), so "main.NM_VELSO" cannot go round them.
+int authorize(void *data, int action, const char *arg1, const char *, const char *schema, const char *view)
 {
     const auto *r = static_cast<const Restriction *>(data);
     const QString table = QString::fromUtf8(arg1 ? arg1 : "");
     switch (action) {
-    case SQLITE_READ:
-        return isInternalTable(table) ? SQLITE_DENY : SQLITE_OK;
+    case SQLITE_READ: {
+        if (isInternalTable(table))
+            return SQLITE_DENY;
+        if (table.compare(QLatin1String(ScopeTable), Qt::CaseInsensitive) == 0)
+            return view ? SQLITE_OK : SQLITE_DENY;
+        const TableDef *t = findTable(table);
+        const bool direct = !view && schema && qstrcmp(schema, "main") == 0;
+        return r->companies && direct && t && t->companyScoped() ? SQLITE_DENY : SQLITE_OK;
+    }
     case SQLITE_SELECT:
     case SQLITE_FUNCTION:
     case SQLITE_RECURSIVE:
@@ -147,49 +156,85 @@ struct Statement {
 
 SqliteDatabase::SqliteDatabase(const QString &path) : m_path(path)
 {
-    if (sqlite3_open_v2(path.toUtf8().constData(), &m_db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
-        fail(QStringLiteral("No se pudo abrir la base de datos %1").arg(path));
-    sqlite3_busy_timeout(m_db, 15000);
-    sqlite3_create_function(m_db, "UPPER", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, upperFunction, nullptr, nullptr);
-    sqlite3_create_function(m_db, "LOWER", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, lowerFunction, nullptr, nullptr);
-    executeScript(QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"));
+    m_db = open();
+    script(m_db, QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"));
 }
 
-SqliteDatabase::~SqliteDatabase() { sqlite3_close_v2(m_db); }
-
-void SqliteDatabase::fail(const QString &context)
+SqliteDatabase::~SqliteDatabase()
 {
-    const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
+    sqlite3_close_v2(m_reader);
+    sqlite3_close_v2(m_db);
+}
+
+sqlite3 *SqliteDatabase::open()
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(m_path.toUtf8().constData(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_close_v2(db);
+        throw rtl::EDatabaseError(QStringLiteral("No se pudo abrir la base de datos %1: %2").arg(m_path, message));
+    }
+    sqlite3_busy_timeout(db, 15000);
+    sqlite3_create_function(db, "UPPER", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, upperFunction, nullptr, nullptr);
+    sqlite3_create_function(db, "LOWER", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, lowerFunction, nullptr, nullptr);
+    return db;
+}
+
+// Clients' company-scoped reads run on a second connection where views named like the company
+// tables shadow them, filtered by the companies the scope table holds during the read; the
+// server's own statements keep the tables themselves.
+sqlite3 *SqliteDatabase::reader()
+{
+    if (m_reader)
+        return m_reader;
+    sqlite3 *db = open();
+    try {
+        const QString scope = QStringLiteral("temp.") + QLatin1String(ScopeTable);
+        QString views = QStringLiteral("PRAGMA temp_store=MEMORY; "
+                                       "CREATE TEMP TABLE %1 (COD_EMPR INTEGER PRIMARY KEY, SES_ALCA INTEGER);").arg(scope);
+        for (const QString &table : companyTables())
+            views += QStringLiteral("CREATE TEMP VIEW %1 AS SELECT * FROM main.%1 WHERE %2;").arg(table, companyCondition(table, scope));
+        script(db, views);
+    } catch (...) {
+        sqlite3_close_v2(db);
+        throw;
+    }
+    return m_reader = db;
+}
+
+void SqliteDatabase::fail(sqlite3 *db, const QString &context)
+{
+    const QString message = QString::fromUtf8(sqlite3_errmsg(db));
     throw rtl::EDatabaseError(context.isEmpty() ? message : context + QStringLiteral(": ") + message);
 }
 
-sqlite3_stmt *SqliteDatabase::prepare(const QString &sql, const rtl::VariantList &params, const Restriction *restriction)
+sqlite3_stmt *SqliteDatabase::prepare(sqlite3 *db, const QString &sql, const rtl::VariantList &params, const Restriction *restriction)
 {
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt *stmt = nullptr;
     const char *tail = nullptr;
     if (restriction)
-        sqlite3_set_authorizer(m_db, authorize, const_cast<Restriction *>(restriction));
-    const int rc = sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &stmt, &tail);
+        sqlite3_set_authorizer(db, authorize, const_cast<Restriction *>(restriction));
+    const int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &stmt, &tail);
     if (rc == SQLITE_OK && restriction && stmt && *tail) {
         // Anything after the first statement but blanks and comments is refused, also a
         // second statement that the authorizer would not let compile.
         sqlite3_stmt *next = nullptr;
-        const int nextRc = sqlite3_prepare_v2(m_db, tail, -1, &next, nullptr);
+        const int nextRc = sqlite3_prepare_v2(db, tail, -1, &next, nullptr);
         if (nextRc != SQLITE_OK || next) {
             sqlite3_finalize(next);
             sqlite3_finalize(stmt);
-            sqlite3_set_authorizer(m_db, nullptr, nullptr);
+            sqlite3_set_authorizer(db, nullptr, nullptr);
             throw rtl::EDatabaseError(QStringLiteral("Solo se admite una sentencia SQL por consulta"));
         }
     }
     if (restriction)
-        sqlite3_set_authorizer(m_db, nullptr, nullptr);
+        sqlite3_set_authorizer(db, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         if (rc == SQLITE_AUTH)
-            throw rtl::EDatabaseError(QStringLiteral("Sentencia no permitida: %1").arg(QString::fromUtf8(sqlite3_errmsg(m_db))));
-        fail();
+            throw rtl::EDatabaseError(QStringLiteral("Sentencia no permitida: %1").arg(QString::fromUtf8(sqlite3_errmsg(db))));
+        fail(db);
     }
     if (!stmt)
         throw rtl::EDatabaseError(QStringLiteral("La consulta está vacía"));
@@ -206,9 +251,9 @@ sqlite3_stmt *SqliteDatabase::prepare(const QString &sql, const rtl::VariantList
     return stmt;
 }
 
-ResultSet SqliteDatabase::run(const QString &sql, const rtl::VariantList &params, const Restriction *restriction)
+ResultSet SqliteDatabase::run(sqlite3 *db, const QString &sql, const rtl::VariantList &params, const Restriction *restriction)
 {
-    Statement s{prepare(sql, params, restriction)};
+    Statement s{prepare(db, sql, params, restriction)};
     ResultSet result;
     const int count = sqlite3_column_count(s.stmt);
     int rc = sqlite3_step(s.stmt);
@@ -230,43 +275,55 @@ ResultSet SqliteDatabase::run(const QString &sql, const rtl::VariantList &params
         result.rows.append(std::move(row));
     }
     if (rc != SQLITE_DONE)
-        fail();
+        fail(db);
     return result;
 }
 
-qint64 SqliteDatabase::change(const QString &sql, const rtl::VariantList &params, const Restriction *restriction)
+qint64 SqliteDatabase::change(sqlite3 *db, const QString &sql, const rtl::VariantList &params, const Restriction *restriction)
 {
-    Statement s{prepare(sql, params, restriction)};
+    Statement s{prepare(db, sql, params, restriction)};
     int rc;
     while ((rc = sqlite3_step(s.stmt)) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE)
-        fail();
-    return sqlite3_changes64(m_db);
+        fail(db);
+    return sqlite3_changes64(db);
 }
 
-ResultSet SqliteDatabase::query(const QString &sql, const rtl::VariantList &params) { return run(sql, params, nullptr); }
-qint64 SqliteDatabase::execute(const QString &sql, const rtl::VariantList &params) { return change(sql, params, nullptr); }
+ResultSet SqliteDatabase::query(const QString &sql, const rtl::VariantList &params) { return run(m_db, sql, params, nullptr); }
+qint64 SqliteDatabase::execute(const QString &sql, const rtl::VariantList &params) { return change(m_db, sql, params, nullptr); }
 
 ResultSet SqliteDatabase::clientQuery(const QString &sql, const rtl::VariantList &params, const Restriction &r)
 {
-    return run(sql, params, &r);
+    if (!r.companies)
+        return run(m_db, sql, params, &r);
+    sqlite3 *db = reader();
+    struct Emptied {
+        sqlite3 *db;
+        ~Emptied() { sqlite3_exec(db, QByteArray("DELETE FROM temp.").append(ScopeTable).constData(), nullptr, nullptr, nullptr); }
+    } emptied{db};
+    for (const int company : r.companies->user)
+        change(db, QStringLiteral("INSERT INTO temp.%1 VALUES (?1, ?2)").arg(QLatin1String(ScopeTable)),
+               {company, r.companies->session.contains(company) ? 1 : 0}, nullptr);
+    return run(db, sql, params, &r);
 }
 
 qint64 SqliteDatabase::clientExecute(const QString &sql, const rtl::VariantList &params, const Restriction &r)
 {
-    return change(sql, params, &r);
+    return change(m_db, sql, params, &r);
 }
 
-void SqliteDatabase::executeScript(const QString &sql)
+void SqliteDatabase::script(sqlite3 *db, const QString &sql)
 {
     char *error = nullptr;
-    if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
         const QString message = QString::fromUtf8(error);
         sqlite3_free(error);
         throw rtl::EDatabaseError(message);
     }
 }
+
+void SqliteDatabase::executeScript(const QString &sql) { script(m_db, sql); }
 
 void SqliteDatabase::begin() { executeScript(QStringLiteral("BEGIN IMMEDIATE")); }
 void SqliteDatabase::commit() { executeScript(QStringLiteral("COMMIT")); }

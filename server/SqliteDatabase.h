@@ -24,12 +24,16 @@ public:
     void setDateFormat(const QString &) override {}
 
 private:
-    sqlite3_stmt *prepare(const QString &sql, const rtl::VariantList &params, const Restriction *restriction);
-    ResultSet run(const QString &sql, const rtl::VariantList &params, const Restriction *restriction);
-    qint64 change(const QString &sql, const rtl::VariantList &params, const Restriction *restriction);
-    [[noreturn]] void fail(const QString &context = QString());
+    sqlite3 *open();
+    sqlite3 *reader();
+    sqlite3_stmt *prepare(sqlite3 *db, const QString &sql, const rtl::VariantList &params, const Restriction *restriction);
+    ResultSet run(sqlite3 *db, const QString &sql, const rtl::VariantList &params, const Restriction *restriction);
+    qint64 change(sqlite3 *db, const QString &sql, const rtl::VariantList &params, const Restriction *restriction);
+    static void script(sqlite3 *db, const QString &sql);
+    [[noreturn]] static void fail(sqlite3 *db, const QString &context = QString());
 
     sqlite3 *m_db = nullptr;
+    sqlite3 *m_reader = nullptr; // opened at the first company-scoped read
     QString m_path;
 };
 

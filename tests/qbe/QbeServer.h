@@ -25,6 +25,9 @@ struct QbeServer {
                                                              QStringLiteral("127.0.0.1"), QStringLiteral("HTTP")}),
                                rtl::Variant(), rtl::Variant()};
         connection.AppServer().Call(QStringLiteral("ProgramLogin"), login);
+        // The cases read across companies: the session works in all of them, as after choosing "Todas".
+        rtl::VariantList all{rtl::VarArrayOf({0})};
+        connection.AppServer().Call(QStringLiteral("AsignaEmpresa"), all);
     }
 
     // A dataset on the provider that runs statements built at run time.

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QThread>
+#include <QUrl>
+#include <QUuid>
 #include <arpa/inet.h>
 #include <atomic>
 #include <libpq-fe.h>
@@ -96,20 +98,27 @@ TestServer::~TestServer()
         dropPostgresDatabase();
 }
 
+// The server connects as an ordinary role owning its fresh database, as in production: row
+// security does not bind a superuser.
 void TestServer::createPostgresDatabase()
 {
     static std::atomic<int> counter{0};
     m_databaseName = QStringLiteral("pravel_test_%1_%2").arg(getpid()).arg(++counter);
-    runAdmin(m_adminUrl, QStringLiteral("CREATE DATABASE %1").arg(m_databaseName));
-    const int slash = int(m_adminUrl.lastIndexOf(u'/'));
-    const int query = int(m_adminUrl.indexOf(u'?', slash));
-    m_database = m_adminUrl.left(slash + 1) + m_databaseName + (query < 0 ? QString() : m_adminUrl.mid(query));
+    const QString password = QString::fromLatin1(QUuid::createUuid().toRfc4122().toHex());
+    runAdmin(m_adminUrl, QStringLiteral("CREATE ROLE %1 LOGIN NOSUPERUSER PASSWORD '%2'").arg(m_databaseName, password));
+    runAdmin(m_adminUrl, QStringLiteral("CREATE DATABASE %1 OWNER %1").arg(m_databaseName));
+    QUrl url(m_adminUrl);
+    url.setUserName(m_databaseName);
+    url.setPassword(password);
+    url.setPath(QLatin1Char('/') + m_databaseName);
+    m_database = url.toString();
 }
 
 void TestServer::dropPostgresDatabase()
 {
     try {
         runAdmin(m_adminUrl, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_databaseName));
+        runAdmin(m_adminUrl, QStringLiteral("DROP ROLE IF EXISTS %1").arg(m_databaseName));
     } catch (const rtl::Exception &) {
         // a database left behind goes with the throw-away cluster
     }
