@@ -186,12 +186,24 @@ qint64 PgDatabase::execute(const QString &sql, const rtl::VariantList &params)
 }
 
 // The engine itself keeps a client's statement single and, for reads, inside a read-only
-// transaction; the server's own tables stay out of reach by name.
+// transaction; the server's own tables stay out of reach by name. Functions that run SQL given
+// as text, dump whole tables or reach files and settings would get round that name check
+// (query_to_xml('SELECT * FROM P' || 'V_CLAVE', ...)), so they are refused too, as are
+// Unicode-escaped identifiers, which could spell any of them.
 void PgDatabase::checkClientSql(const QString &sql) const
 {
     static const QRegularExpression internal(QStringLiteral("PV_[A-Z]"), QRegularExpression::CaseInsensitiveOption);
     if (internal.match(sql).hasMatch())
         throw rtl::EDatabaseError(QStringLiteral("Sentencia no permitida: la tabla no está disponible"));
+    static const QRegularExpression escaped(QStringLiteral(R"(\bU&["'])"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression function(
+        QStringLiteral(R"re("?\b((query|table|cursor|schema|database)_to_xml\w*|ts_stat|set_config|dblink\w*|lo_\w+|)re"
+                       R"re(pg_read_\w+|pg_ls_\w+|pg_stat_file|pg_sleep\w*)"?\s*\()re"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (escaped.match(sql).hasMatch())
+        throw rtl::EDatabaseError(QStringLiteral("Sentencia no permitida: identificadores con escapes Unicode"));
+    if (const QRegularExpressionMatch m = function.match(sql); m.hasMatch())
+        throw rtl::EDatabaseError(QStringLiteral("Sentencia no permitida: la función %1 no está disponible").arg(m.captured(1)));
 }
 
 ResultSet PgDatabase::clientQuery(const QString &sql, const rtl::VariantList &params, const Restriction &r)

@@ -100,6 +100,11 @@ TEST_F(Security, OpenRunsOneReadOnlyStatement)
         "SELECT * FROM PV_SESSI",
         "SELECT * FROM NM_VELSO WHERE COD_EMPL IN (SELECT 1 FROM pv_clave)",
         "DROP TABLE NM_VELSO",
+        "SELECT query_to_xml('SELECT * FROM P' || 'V_CLAVE', true, false, '')",
+        "SELECT * FROM ts_stat('SELECT to_tsvector(COD_USUA) FROM P' || 'V_SESSI')",
+        "SELECT pg_catalog.set_config('transaction_read_only', 'off', true)",
+        "SELECT schema_to_xml('public', true, false, '')",
+        "SELECT * FROM U&\"\\0050V_CLAVE\"",
     };
     for (const char *sql : hostile) {
         const QCborMap answer = raw(*admin.client, openRequest(QStringLiteral("DtsPTemporal"), QString::fromLatin1(sql)));
