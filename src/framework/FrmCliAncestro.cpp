@@ -125,7 +125,7 @@ void TFrmCliAncestro::InicLanguage(db::ClientDataSet &cds, const QString &codUsu
     try {
         rtl::Variant answer;
         QString error;
-        if (backend->Especificacion(address, rtl::VarArrayOf({codLang, codProg}), answer, error) != 0) return;
+        if (backend->DocumentoIdioma(address, rtl::VarArrayOf({codLang, codProg}), answer, error) != 0) return;
         document = rtl::VarToStr(ValOfVarArray(answer, 0));
     } catch (const rtl::Exception &) {
         return; // the service is optional: the windows keep their own texts

@@ -21,7 +21,7 @@ public:
 
     // The service call for (language code, program code) at `address`: 0 on success with the
     // document as element 0 of `dataOut`; otherwise 1 and `error`.
-    virtual int Especificacion(const QString &address, const rtl::Variant &dataIn,
+    virtual int DocumentoIdioma(const QString &address, const rtl::Variant &dataIn,
                                rtl::Variant &dataOut, QString &error) = 0;
 };
 

@@ -145,7 +145,7 @@ public:
         definition->setObjectName(name);
         return definition;
     }
-    int Especificacion(const QString &address, const Variant &dataIn, Variant &dataOut, QString &) override
+    int DocumentoIdioma(const QString &address, const Variant &dataIn, Variant &dataOut, QString &) override
     {
         asked << address + "|" + rtl::VarToStr(dataIn.toArray().value(0)) + "|" + rtl::VarToStr(dataIn.toArray().value(1));
         dataOut = VarArrayOf({document});
