@@ -7,28 +7,11 @@
 #include <QProcess>
 #include <QThread>
 #include <gtest/gtest.h>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
 using rtl::Variant;
 using rtl::VariantList;
-
-int freePort()
-{
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a);
-    socklen_t n = sizeof a;
-    getsockname(s, reinterpret_cast<sockaddr *>(&a), &n);
-    close(s);
-    return ntohs(a.sin_port);
-}
 
 // Debian's aiosmtpd on loopback, writing each message it receives into a folder.
 class MailSink {
@@ -80,7 +63,7 @@ void sendNotice(const testsupport::TestServer &server)
 
 TEST(Mail, DeliveredOverSmtpAfterRetries)
 {
-    const int port = freePort();
+    const int port = testsupport::FreePort();
     QTemporaryDir folder;
     testsupport::TestServer server({QStringLiteral("--smtp-url"), QStringLiteral("smtp://127.0.0.1:%1").arg(port),
                                     QStringLiteral("--smtp-security"), QStringLiteral("none"), QStringLiteral("--smtp-from"),
@@ -115,7 +98,7 @@ TEST_P(SecureMail, DeliveredWithAVerifiedCertificate)
                                         QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert});
     if (made != 0)
         GTEST_SKIP() << "openssl cannot make a test certificate";
-    const int port = freePort();
+    const int port = testsupport::FreePort();
     MailSink sink(port, folder.filePath(QStringLiteral("mail")), {mode, cert, key});
     const QString scheme = mode == QLatin1String("ssl") ? QStringLiteral("smtps") : QStringLiteral("smtp");
     testsupport::TestServer server({QStringLiteral("--smtp-url"), QStringLiteral("%1://127.0.0.1:%2").arg(scheme).arg(port),

@@ -20,19 +20,6 @@ namespace testsupport {
 
 namespace {
 
-int freePort()
-{
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr *>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(s, reinterpret_cast<sockaddr *>(&address), &length);
-    close(s);
-    return ntohs(address.sin_port);
-}
-
 void runAdmin(const QString &url, const QString &sql)
 {
     PGconn *conn = PQconnectdb(url.toUtf8().constData());
@@ -51,6 +38,19 @@ void runAdmin(const QString &url, const QString &sql)
 }
 
 } // namespace
+
+int FreePort()
+{
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(s, reinterpret_cast<sockaddr *>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    getsockname(s, reinterpret_cast<sockaddr *>(&address), &length);
+    close(s);
+    return ntohs(address.sin_port);
+}
 
 QString buildPath(const QString &relative)
 {
@@ -131,7 +131,7 @@ void TestServer::start()
     const qsizetype cert = m_extra.indexOf(QStringLiteral("--tls-cert"));
     if (cert >= 0 && cert + 1 < m_extra.size())
         m_tlsCert = m_extra[cert + 1];
-    m_port = freePort();
+    m_port = FreePort();
     QStringList arguments{QStringLiteral("--db"), m_database,
                           QStringLiteral("--listen"), address(),
                           QStringLiteral("--key-file"), m_keyFile,

@@ -88,6 +88,9 @@ private:
 // Path of a file under the build folder (env PRAVEL_BUILD_DIR).
 QString buildPath(const QString &relative);
 
+// A port of the loopback interface that nothing listens on just now.
+int FreePort();
+
 } // namespace testsupport
 
 #define PRAVEL_REQUIRE_SERVER(server)                                                              \
