@@ -1,5 +1,4 @@
-#include "support/PrivateHome.h"
-#include "support/TestServer.h"
+#include "support/WindowSuite.h"
 #include "uisupport/ScriptedDialogs.h"
 
 #include "controls/KNavegador.h"
@@ -53,31 +52,17 @@ QString messageOf(const std::function<void()> &action)
 
 } // namespace
 
-class EdicionFiltros : public testing::Test {
+class EdicionFiltros : public testsupport::WindowSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        home = new testsupport::PrivateHome;
-        server = new TestServer;
-    }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        delete home;
-        server = nullptr;
-        home = nullptr;
-    }
     void SetUp() override
     {
-        PRAVEL_REQUIRE_SERVER(server);
-        rtl::Session().clear();
-        rtl::Application::instance().Tag = 0;
+        WindowSuite::SetUp();
         dialogs().reset();
     }
     void TearDown() override
     {
         EXPECT_EQ(dialogs().pending(), 0);
-        rtl::Session().clear();
+        WindowSuite::TearDown();
     }
 
     // A window on the declarations (persistent fields, as a descendant has them) started as
@@ -136,13 +121,9 @@ protected:
 
     db::Field &campo(const char *name) { return *query->FieldByName(QString::fromLatin1(name)); }
 
-    static testsupport::PrivateHome *home;
-    static TestServer *server;
     std::unique_ptr<data::SClientDataSet> query;
 };
 
-testsupport::PrivateHome *EdicionFiltros::home = nullptr;
-TestServer *EdicionFiltros::server = nullptr;
 
 TEST_F(EdicionFiltros, RightsCancelSilentlyAndDeleteAsks)
 {

@@ -1,5 +1,4 @@
-#include "support/PrivateHome.h"
-#include "support/TestServer.h"
+#include "support/WindowSuite.h"
 #include "uisupport/Screenshot.h"
 #include "uisupport/ScriptedDialogs.h"
 
@@ -123,27 +122,8 @@ TEST(FormaMaestroRights, NavigatorMenusAndDatasets)
     rtl::Session().clear();
 }
 
-class FormaMaestro : public testing::Test {
+class FormaMaestro : public testsupport::WindowSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        home = new testsupport::PrivateHome;
-        server = new TestServer;
-    }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        delete home;
-        server = nullptr;
-        home = nullptr;
-    }
-    void SetUp() override
-    {
-        PRAVEL_REQUIRE_SERVER(server);
-        rtl::Session().clear();
-        rtl::Application::instance().Tag = 0;
-    }
-    void TearDown() override { rtl::Session().clear(); }
 
     // The session as the host's load call leaves it; a user with a menu session is admitted at once.
     static void session(const QString &user, const QString &derechos, bool menuSession = true,
@@ -174,12 +154,8 @@ protected:
         return query;
     }
 
-    static testsupport::PrivateHome *home;
-    static TestServer *server;
 };
 
-testsupport::PrivateHome *FormaMaestro::home = nullptr;
-TestServer *FormaMaestro::server = nullptr;
 
 TEST_F(FormaMaestro, StartsWithTheServersRightsCompaniesAndEngine)
 {
