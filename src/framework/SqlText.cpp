@@ -1,31 +1,51 @@
 #include "SqlText.h"
 
-#include <QRegularExpression>
+#include "rtl/SqlTokenizer.h"
+
+#include <QList>
 
 namespace framework {
 
 namespace {
 
-bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+using rtl::SqlTokenKind;
 
-// Calls `visit(index, inside)` for every character; the quotes that open and close a literal
-// count as outside, the characters between them (doubled quotes included) as inside.
-template <typename F> void scan(const QString &sql, F visit)
+enum class Place : char { Code, Quoted, BlockComment, LineComment };
+
+// The quotes that open a literal or quoted name: ', ", E' or $tag$.
+qsizetype openingLength(QStringView token)
 {
-    bool inside = false;
-    for (qsizetype i = 0; i < sql.size(); ++i) {
-        if (sql[i] == QLatin1Char('\'')) {
-            if (inside && i + 1 < sql.size() && sql[i + 1] == QLatin1Char('\'')) {
-                visit(i, true);
-                visit(++i, true);
-                continue;
-            }
-            inside = !inside;
-            visit(i, false);
+    if (token.startsWith(u'$')) return token.indexOf(u'$', 1) + 1;
+    return token.startsWith(u'E') || token.startsWith(u'e') ? 2 : 1;
+}
+
+qsizetype closingLength(QStringView token, bool closed)
+{
+    if (!closed) return 0;
+    return token.startsWith(u'$') ? openingLength(token) : 1;
+}
+
+// Where each character of `sql` stands: between the quotes of a literal or quoted name (the
+// quotes themselves count as code), in a comment, or in the code around them.
+QList<Place> places(const QString &sql)
+{
+    QList<Place> place(sql.size(), Place::Code);
+    const rtl::SqlTokens tokens(sql);
+    for (const rtl::SqlToken &token : tokens.tokens()) {
+        const QStringView text = tokens.text(token);
+        qsizetype first = token.start, last = token.end();
+        Place kind = Place::Quoted;
+        if (token.kind == SqlTokenKind::Comment) {
+            kind = text.startsWith(u'-') ? Place::LineComment : Place::BlockComment;
+        } else if (token.kind == SqlTokenKind::Literal || token.kind == SqlTokenKind::QuotedName) {
+            first += openingLength(text);
+            last -= closingLength(text, token.closed);
+        } else {
             continue;
         }
-        visit(i, inside);
+        std::fill(place.begin() + first, place.begin() + std::max(first, last), kind);
     }
+    return place;
 }
 
 QChar outsideChar(QChar c)
@@ -37,57 +57,56 @@ QChar outsideChar(QChar c)
 
 QString SqlMayusculas(const QString &sql)
 {
+    const QList<Place> place = places(sql);
     QString text = sql;
-    scan(sql, [&](qsizetype i, bool inside) {
-        if (!inside) text[i] = outsideChar(sql[i]);
-    });
+    for (qsizetype k = 0; k < sql.size(); ++k) {
+        // A line comment would swallow the lines after it once its line break is a blank.
+        if (place[k] == Place::LineComment) text[k] = QLatin1Char(' ');
+        else if (place[k] != Place::Quoted) text[k] = outsideChar(sql[k]);
+    }
     return text;
 }
 
 QString SqlSinLiterales(const QString &sql)
 {
+    const QList<Place> place = places(sql);
     QString text = sql;
-    scan(sql, [&](qsizetype i, bool inside) { text[i] = inside ? QLatin1Char('#') : outsideChar(sql[i]); });
+    for (qsizetype k = 0; k < sql.size(); ++k)
+        text[k] = place[k] == Place::Code ? outsideChar(sql[k]) : QLatin1Char('#');
     return text;
 }
 
 qsizetype PosPalabra(const QString &masked, const QString &word, qsizetype from)
 {
-    for (qsizetype at = masked.indexOf(word, from); at >= 0; at = masked.indexOf(word, at + 1)) {
-        const qsizetype end = at + word.size();
-        if ((at == 0 || !isWordChar(masked[at - 1])) && (end >= masked.size() || !isWordChar(masked[end])))
-            return at;
-    }
+    // The masked text holds no literal, so a word token spelling `word` is the whole word.
+    const rtl::SqlTokens tokens(masked);
+    for (qsizetype i = 0; i < tokens.size(); ++i)
+        if (tokens[i].start >= from && tokens.isWord(i, word)) return tokens[i].start;
     return -1;
 }
 
 QString QuitarAlias(const QString &sql, const QString &alias)
 {
     if (alias.isEmpty()) return sql;
-    const QString prefix = alias + QLatin1Char('.');
-    const QString masked = SqlSinLiterales(sql);
-    const QString wanted = prefix.toUpper();
+    const rtl::SqlTokens tokens(sql);
     QString text;
-    for (qsizetype i = 0; i < sql.size();) {
-        const bool starts = i == 0 || (!isWordChar(masked[i - 1]) && masked[i - 1] != QLatin1Char('.'));
-        if (starts && masked.mid(i, wanted.size()) == wanted) {
-            i += wanted.size();
-            continue;
-        }
-        text += sql[i++];
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        const bool prefix = tokens.isWord(i, alias) && tokens.isSymbol(i + 1, u'.') && !tokens.isSymbol(i - 1, u'.');
+        if (prefix) ++i;
+        else text += tokens.text(i);
     }
     return text;
 }
 
 QStringList PartirEnAnd(const QString &text)
 {
-    const QString masked = SqlSinLiterales(text);
+    const rtl::SqlTokens tokens(text);
     QStringList pieces;
     qsizetype start = 0;
-    for (qsizetype at = PosPalabra(masked, QStringLiteral("AND")); at >= 0;
-         at = PosPalabra(masked, QStringLiteral("AND"), start)) {
-        pieces << text.mid(start, at - start).trimmed();
-        start = at + 3;
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        if (!tokens.isWord(i, u"AND")) continue;
+        pieces << text.mid(start, tokens[i].start - start).trimmed();
+        start = tokens[i].end();
     }
     pieces << text.mid(start).trimmed();
     pieces.removeAll(QString());
@@ -96,14 +115,16 @@ QStringList PartirEnAnd(const QString &text)
 
 QString LiteralSql(const QString &text)
 {
-    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+    return rtl::SqlQuoted(text);
 }
 
 QString ValorSql(const QString &text)
 {
-    static const QRegularExpression kept(QStringLiteral("^([+-]?\\d+(\\.\\d+)?|'([^']|'')*')$"));
     const QString value = text.trimmed();
-    return kept.match(value).hasMatch() ? value : LiteralSql(value);
+    const rtl::SqlTokens tokens(value);
+    const bool oneLiteral = tokens.size() == 1 && tokens[0].kind == SqlTokenKind::Literal && tokens[0].closed
+                            && value.startsWith(QLatin1Char('\''));
+    return rtl::IsSqlNumber(value) || oneLiteral ? value : LiteralSql(value);
 }
 
 } // namespace framework
