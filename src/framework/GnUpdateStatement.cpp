@@ -1,8 +1,9 @@
 #include "GnUpdateStatement.h"
 
-#include "SqlText.h"
+#include "MainSelect.h"
 
-#include <QRegularExpression>
+#include "rtl/SqlTokenizer.h"
+
 #include <QStringList>
 
 namespace framework {
@@ -15,17 +16,6 @@ QString valueOf(const TGnCampoUpdate &campo, bool upperCase)
     return upperCase && campo.Tipo == QLatin1String("S") ? value.toUpper() : value;
 }
 
-bool isNumber(const QString &text)
-{
-    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
-    return number.match(text).hasMatch();
-}
-
-QString quoted(const QString &text)
-{
-    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
-}
-
 QString setClause(const TGnListaCampos &campos, bool upperCase)
 {
     QString clause;
@@ -34,61 +24,9 @@ QString setClause(const TGnListaCampos &campos, bool upperCase)
         if (value.isEmpty() || campo.Tipo.trimmed().isEmpty()) continue; // refused before
         clause += clause.isEmpty() ? QStringLiteral("set ") : QStringLiteral(", ");
         clause += QLatin1Char(' ') + campo.FieldName.trimmed() + QStringLiteral(" = ")
-                  + (campo.Tipo == QLatin1String("N") ? value : quoted(value));
+                  + (campo.Tipo == QLatin1String("N") ? value : rtl::SqlQuoted(value));
     }
     return clause;
-}
-
-// Removes "alias." where it starts a name, outside quoted literals, so that a literal such as
-// 'MARIA.' or a column ending in the alias' letters is left alone.
-QString withoutAlias(const QString &condition, const QString &alias)
-{
-    const QString prefix = alias + QLatin1Char('.');
-    QString result;
-    bool inLiteral = false;
-    for (qsizetype i = 0; i < condition.size();) {
-        const QChar c = condition.at(i);
-        const bool startsName = i == 0 || !(condition.at(i - 1).isLetterOrNumber() || condition.at(i - 1) == u'_');
-        if (!inLiteral && startsName && condition.mid(i, prefix.size()).compare(prefix, Qt::CaseInsensitive) == 0) {
-            i += prefix.size();
-            continue;
-        }
-        if (c == u'\'') inLiteral = !inLiteral;
-        result += c;
-        ++i;
-    }
-    return result;
-}
-
-struct ParsedSelect {
-    QString table;
-    QString alias;
-    QString condition;
-};
-
-ParsedSelect parseSelect(const QString &commandText)
-{
-    QStringList lines;
-    for (const QString &line : commandText.split(QRegularExpression(QStringLiteral("\r\n|\r|\n"))))
-        lines << line.trimmed();
-    // Literals keep their letter case: upper-casing them would update other rows than those shown.
-    const QString sql = SqlMayusculas(lines.join(QLatin1Char(' '))) + QLatin1Char(' ');
-
-    ParsedSelect parsed;
-    const qsizetype from = sql.indexOf(QLatin1String("FROM"));
-    const qsizetype where = sql.indexOf(QLatin1String("WHERE"));
-    QString fromPart;
-    if (from >= 0) fromPart = sql.mid(from + 4, where > from ? where - from - 4 : -1).trimmed();
-    const qsizetype blank = fromPart.indexOf(QLatin1Char(' '));
-    parsed.table = blank >= 0 ? fromPart.left(blank).trimmed() : fromPart;
-    parsed.alias = blank >= 0 ? fromPart.mid(blank + 1).trimmed() : QString();
-    if (where >= 0) {
-        const qsizetype order = sql.indexOf(QLatin1String("ORDER BY"), where);
-        parsed.condition = sql.mid(where, order >= 0 ? order - where : -1).trimmed();
-    }
-    if (!parsed.alias.isEmpty() && !parsed.condition.contains(QLatin1String("SELECT")))
-        parsed.condition = withoutAlias(parsed.condition, parsed.alias);
-    return parsed;
 }
 
 } // namespace
@@ -106,7 +44,7 @@ QString GnValidarValores(const TGnListaCampos &campos, TGnSalida salida)
         } else if (campo.Tipo.trimmed().isEmpty()) {
             return QStringLiteral("El campo \"%1\" no se puede actualizar en grupo: su tipo de dato no lo permite.")
                 .arg(name);
-        } else if (campo.Tipo == QLatin1String("N") && !isNumber(value)) {
+        } else if (campo.Tipo == QLatin1String("N") && !rtl::IsSqlNumber(value)) {
             return QStringLiteral("El valor de \"%1\" debe ser un número.").arg(name);
         }
     }
@@ -127,7 +65,7 @@ QString GnGenerarUpdate(const TGnListaCampos &campos, bool upperCase, const QStr
 {
     const QString set = setClause(campos, upperCase);
     if (set.isEmpty()) return QString();
-    const ParsedSelect select = parseSelect(commandText);
+    const MainSelect select = ReadMainSelect(commandText);
     return QStringLiteral("Update ") + select.table + QLatin1Char(' ') + set
            + QStringLiteral(", ACT_USUA = :PST_COD_USUA, ACT_HORA = :PDT_ACT_HORA, ACT_ESTA = :PST_ACT_ESTA ")
            + select.condition;

@@ -1,3 +1,4 @@
+#include "framework/GnUpdateStatement.h"
 #include "framework/GroupStatements.h"
 #include "framework/SqlText.h"
 
@@ -50,6 +51,52 @@ TEST(GroupStatements, DeleteStatementOfTheMainQuery)
     }
 }
 
+struct MainQueryCase {
+    const char *sql;
+    const char *table;
+    const char *condition;
+};
+
+void PrintTo(const MainQueryCase &c, std::ostream *os) { *os << c.sql; }
+
+class GroupStatementsMainQuery : public testing::TestWithParam<MainQueryCase> {};
+
+// Both builders read the same table and condition of the main query, outside literals,
+// comments and parentheses.
+TEST_P(GroupStatementsMainQuery, BothBuildersReadTheSameTableAndCondition)
+{
+    const MainQueryCase &c = GetParam();
+    const QString table = QString::fromUtf8(c.table), condition = QString::fromUtf8(c.condition);
+    EXPECT_EQ(SqlBorradoGrupo(QString::fromUtf8(c.sql)), QStringList({" DELETE ", table + ' ' + condition}));
+    EXPECT_EQ(GnGenerarUpdate({{"EST_DDJJ", "Estado", "S", "R"}}, false, QString::fromUtf8(c.sql)),
+              "Update " + table + " set  EST_DDJJ = 'R', ACT_USUA = :PST_COD_USUA, ACT_HORA = :PDT_ACT_HORA, "
+                                  "ACT_ESTA = :PST_ACT_ESTA " + condition);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Examples, GroupStatementsMainQuery,
+    testing::Values(
+        // A keyword inside a literal cuts nothing.
+        MainQueryCase{"SELECT * FROM NM_VELSO V WHERE V.NRO_CONT <> 'C1 ORDER BY 2'", "NM_VELSO",
+                      "WHERE NRO_CONT <> 'C1 ORDER BY 2'"},
+        MainQueryCase{"SELECT * FROM NM_VELSO V WHERE V.OBS = 'x WHERE V.Y' ORDER BY V.COD_EMPL", "NM_VELSO",
+                      "WHERE OBS = 'x WHERE V.Y'"},
+        // Nor does a FROM in a literal or a sub-select of the column list.
+        MainQueryCase{"SELECT 'FROM' AS K, V.* FROM NM_VELSO V WHERE V.COD_EMPR = 1", "NM_VELSO",
+                      "WHERE COD_EMPR = 1"},
+        MainQueryCase{"SELECT (SELECT MAX(E.X) FROM GN_EMPRE E) AS M, V.* FROM NM_VELSO V WHERE V.COD_EMPR = 1",
+                      "NM_VELSO", "WHERE COD_EMPR = 1"},
+        MainQueryCase{"SELECT * FROM NM_VELSO AS V WHERE V.COD_EMPR = 1", "NM_VELSO", "WHERE COD_EMPR = 1"},
+        // An ORDER BY inside the sub-select of the condition stays with it.
+        MainQueryCase{"SELECT * FROM NM_VELSO V WHERE V.COD_EMPL IN (SELECT B.COD_EMPL FROM BI_EMPLE B ORDER BY 1) "
+                      "ORDER BY 2",
+                      "NM_VELSO", "WHERE V.COD_EMPL IN (SELECT B.COD_EMPL FROM BI_EMPLE B ORDER BY 1)"},
+        // Lines joined with one blank, but not inside a literal; a line comment does not swallow the
+        // lines after it.
+        MainQueryCase{"select *\r\n  from nm_velso v\r\n where v.cod_empr = 1 -- company\r\n   and v.obs = 'Ana\r\nMaria'"
+                      "\r\norder by 1",
+                      "NM_VELSO", "WHERE COD_EMPR = 1 AND OBS = 'Ana\r\nMaria'"}));
+
 TEST(GroupStatements, QueriesRefusedForGroupStatements)
 {
     const QString single = QStringLiteral("La consulta principal debe ser de una única tabla.");
@@ -62,6 +109,9 @@ TEST(GroupStatements, QueriesRefusedForGroupStatements)
         {"SELECT * FROM NM_VELSO A JOIN GN_EMPRE B ON A.COD_EMPR = B.COD_EMPR WHERE A.COD_EMPR = 1", true},
         {"SELECT * FROM NM_VELSO", false},
         {"SELECT * FROM NM_VELSO ORDER BY COD_EMPL", false},
+        {"SELECT * FROM (SELECT * FROM NM_VELSO) V WHERE V.COD_EMPR = 1", true},
+        {"SELECT * FROM NM_VELSO V NATURAL JOIN GN_EMPRE WHERE V.COD_EMPR = 1", true},
+        {"SELECT * FROM NM_VELSO -- WHERE COD_EMPR = 1", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.sql);
