@@ -2,6 +2,7 @@
 
 #include "db/Field.h"
 
+#include <QFocusEvent>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -100,7 +101,7 @@ bool TDBCmbCodigoBox::eventFilter(QObject *watched, QEvent *event)
 
 void TDBCmbCodigoBox::focusOutEvent(QFocusEvent *event)
 {
-    leave();
+    leave(event->reason());
     QComboBox::focusOutEvent(event);
 }
 

@@ -3,6 +3,7 @@
 #include "rtl/Exception.h"
 #include "rtl/Format.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -63,10 +64,27 @@ bool parseBoolean(const QString &text, bool &value)
     return false;
 }
 
+// A date typed as digits only ("15032024" for dd/mm/yyyy) gets the short date format's
+// separators back; any other text is returned as it is.
+QString withDateSeparators(const QString &text)
+{
+    const QString format = rtl::FormatSettings::global().ShortDateFormat;
+    QString letters = format;
+    letters.removeIf([](QChar c) { return !c.isLetter(); });
+    const QString trimmed = text.trimmed();
+    if (trimmed.size() != letters.size() || !std::all_of(trimmed.begin(), trimmed.end(), [](QChar c) { return c.isDigit(); }))
+        return text;
+    QString dated;
+    int digit = 0;
+    for (const QChar c : format) dated += c.isLetter() ? trimmed.at(digit++) : c;
+    return dated;
+}
+
 rtl::DateTime parseDateTime(FieldType type, const QString &text)
 {
     rtl::DateTime value;
-    const bool ok = type == ftDate ? rtl::TryStrToDate(text, value) : rtl::TryStrToDateTime(text, value);
+    const QString dated = type == ftTime ? text : withDateSeparators(text);
+    const bool ok = type == ftDate ? rtl::TryStrToDate(dated, value) : rtl::TryStrToDateTime(dated, value);
     if (!ok) invalid(text, typeWord(type));
     return value;
 }

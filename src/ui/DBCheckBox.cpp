@@ -2,6 +2,8 @@
 
 #include "db/Field.h"
 
+#include <QFocusEvent>
+
 namespace ui {
 
 DBCheckBox::DBCheckBox(QWidget *parent) : QCheckBox(parent), FieldControl(this)
@@ -26,7 +28,7 @@ void DBCheckBox::nextCheckState()
 
 void DBCheckBox::focusOutEvent(QFocusEvent *event)
 {
-    leave();
+    leave(event->reason());
     QCheckBox::focusOutEvent(event);
 }
 

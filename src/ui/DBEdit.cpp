@@ -2,6 +2,7 @@
 
 #include "db/Field.h"
 
+#include <QFocusEvent>
 #include <QApplication>
 #include <QKeyEvent>
 
@@ -31,8 +32,11 @@ DBEdit::DBEdit(QWidget *parent) : QLineEdit(parent), FieldControl(this)
 void DBEdit::showField()
 {
     const db::Field *field = Field();
-    setMaxLength(field && field->DataType() == db::ftString && field->Size() > 0 ? field->Size() : 32767);
-    setText(!field ? QString() : link.Editing() ? field->Text() : field->DisplayText());
+    // Setting the same length or text again would drop the selection the user is typing over.
+    const int length = field && field->DataType() == db::ftString && field->Size() > 0 ? field->Size() : 32767;
+    if (length != maxLength()) setMaxLength(length);
+    const QString shown = !field ? QString() : link.Editing() ? field->Text() : field->DisplayText();
+    if (shown != text()) setText(shown);
 }
 
 void DBEdit::keyPressEvent(QKeyEvent *event)
@@ -59,7 +63,7 @@ void DBEdit::keyPressEvent(QKeyEvent *event)
 
 void DBEdit::focusOutEvent(QFocusEvent *event)
 {
-    leave();
+    leave(event->reason());
     QLineEdit::focusOutEvent(event);
 }
 

@@ -2,6 +2,7 @@
 
 #include "db/Field.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 
 namespace ui {
@@ -32,7 +33,7 @@ void DBMemo::keyPressEvent(QKeyEvent *event)
 
 void DBMemo::focusOutEvent(QFocusEvent *event)
 {
-    leave();
+    leave(event->reason());
     QPlainTextEdit::focusOutEvent(event);
 }
 

@@ -2,6 +2,7 @@
 
 #include "db/Field.h"
 
+#include <QFocusEvent>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QRadioButton>
@@ -67,7 +68,7 @@ bool DBRadioGroup::eventFilter(QObject *watched, QEvent *event)
 
 void DBRadioGroup::focusOutEvent(QFocusEvent *event)
 {
-    leave();
+    leave(event->reason());
     QGroupBox::focusOutEvent(event);
 }
 

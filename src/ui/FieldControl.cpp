@@ -19,14 +19,17 @@ bool FieldControl::beginEdit()
     }
 }
 
-void FieldControl::leave()
+void FieldControl::leave(Qt::FocusReason reason)
 {
+    if (m_leaving || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return;
+    m_leaving = true;
     try {
         link.UpdateRecord();
     } catch (const rtl::Exception &) {
         m_control->setFocus();
         rtl::Application::instance().HandleCurrentException();
     }
+    m_leaving = false;
 }
 
 bool FieldControl::acceptsChar(QChar ch) const

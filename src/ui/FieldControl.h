@@ -6,6 +6,7 @@
 #include "db/FieldDataLink.h"
 
 #include <QString>
+#include <Qt>
 
 class QWidget;
 
@@ -32,9 +33,10 @@ public:
     // be edited (a refusal of the dataset's own handlers reaches the error display). After the
     // change the control calls link.setModified().
     bool beginEdit();
-    // The control is left: the pending change is written. A failure puts the focus back on the
-    // control and reaches the application's error display.
-    void leave();
+    // The control lost the focus for REASON: a pending change is written when the focus moves
+    // within the window. A failure puts the focus back on the control and reaches the error
+    // display once; the message box taking the focus is not a new leave.
+    void leave(Qt::FocusReason reason);
     // Whether the field accepts CH as typed input: numbers take digits, sign and separators.
     bool acceptsChar(QChar ch) const;
 
@@ -42,6 +44,7 @@ public:
 
 private:
     QWidget *m_control;
+    bool m_leaving = false;
 };
 
 } // namespace ui

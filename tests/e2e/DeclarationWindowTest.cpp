@@ -113,6 +113,20 @@ protected:
         velso.Post();
     }
 
+    // The error windows open now; closing them all leaves the next test a clean screen.
+    static QList<QWidget *> errorWindows()
+    {
+        QList<QWidget *> open;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->objectName() == QLatin1String("FrmGnMostrarError") && top->isVisible()) open << top;
+        return open;
+    }
+    static void closeErrorWindows()
+    {
+        for (QWidget *window : errorWindows()) window->close();
+        QApplication::processEvents();
+    }
+
     static inline QTemporaryDir root;
     static inline TestServer *server = nullptr;
 };
@@ -270,6 +284,40 @@ TEST_F(DeclarationWindow, AuditorSeesTheStampsAndCannotInsert)
     QApplication::processEvents();
     w->DBGFrm->horizontalScrollBar()->setValue(w->DBGFrm->horizontalScrollBar()->maximum());
     EXPECT_FALSE(uisupport::saveScreenshot(*w, QStringLiteral("e2e-window-auditor")).isEmpty());
+}
+
+// The error window takes the focus from the field: that is no new attempt to leave it.
+TEST_F(DeclarationWindow, InvalidDateShowsOneErrorAndKeepsTheText)
+{
+    TFrmNmVelso *w = load();
+    ASSERT_NE(w, nullptr);
+    listAll(*w);
+    w->SpeedButton1Click();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    db::DataSet &velso = *w->MainDataSet();
+    velso.First();
+    ui::DBEdit *edit = w->EditFecha(QStringLiteral("FEC_ACAR"));
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("15-03-2024"));
+    w->KNvgdrFrm->BtnClick(controls::nbPost);
+    QApplication::processEvents();
+    EXPECT_EQ(errorWindows().size(), 1);
+    EXPECT_EQ(edit->text().toStdString(), "15-03-2024");
+    EXPECT_EQ(velso.State(), db::dsEdit);
+    closeErrorWindows();
+    EXPECT_EQ(w->focusWidget(), edit);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+
+    // Digits only are a date too, written when Tab leaves the field.
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("15032024"));
+    QTest::keyClick(edit, Qt::Key_Tab);
+    EXPECT_TRUE(errorWindows().isEmpty());
+    EXPECT_EQ(velso.FieldByName(QStringLiteral("FEC_ACAR"))->AsString().toStdString(), "15/03/2024");
+    velso.Cancel();
 }
 
 TEST_F(DeclarationWindow, PlainMasterFormForTheHost)
