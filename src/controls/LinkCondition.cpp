@@ -1,8 +1,10 @@
 #include "LinkCondition.h"
 
 #include "LinkScramble.h"
+
 #include "db/DataSet.h"
 #include "db/Field.h"
+#include "rtl/SqlTokenizer.h"
 #include "rtl/Strings.h"
 
 #include <QRegularExpression>
@@ -19,13 +21,7 @@ bool isString(const db::Field &field)
     }
 }
 
-QString quoted(const QString &text)
-{
-    QString doubled = text;
-    return QLatin1Char('\'') + doubled.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
-}
-
-QString quotedValue(const db::Field &field) { return quoted(rtl::Trim(field.AsString())); }
+QString quotedValue(const db::Field &field) { return rtl::SqlQuoted(rtl::Trim(field.AsString())); }
 
 const QString andWord = QStringLiteral("AND ");
 
@@ -37,7 +33,7 @@ QString gridLinkCondition(const db::Field &field)
     if (text.isEmpty()) return QString();
     if (isString(field))
         return andWord + QStringLiteral("UPPER(") + field.FieldName() + QStringLiteral(") = UPPER (")
-               + quoted(rtl::Trim(text)) + QLatin1Char(')');
+               + rtl::SqlQuoted(rtl::Trim(text)) + QLatin1Char(')');
     return andWord + field.FieldName() + QLatin1Char('=') + text;
 }
 

@@ -4,6 +4,7 @@
 
 #include "qbe/ConditionChecker.h"
 #include "qbe/QbeError.h"
+#include "rtl/SqlTokenizer.h"
 
 #include <QRegularExpression>
 
@@ -113,11 +114,11 @@ std::optional<QString> CondicionConsultaGuardada(const QString &column, const QS
         return column + match.captured(1) + ValorSql(match.captured(2));
     const bool between = value.contains(QLatin1String("BETWEEN"), Qt::CaseInsensitive);
     if (type == db::ftDate || type == db::ftDateTime)
-        return between ? verificada(column + QLatin1Char(' ') + value, column) : column + QLatin1Char('=') + LiteralSql(value);
+        return between ? verificada(column + QLatin1Char(' ') + value, column) : column + QLatin1Char('=') + rtl::SqlQuoted(value);
     if (value.contains(QLatin1String("EXPR"))) return value.mid(4);
     if (between) return verificada(column + QLatin1Char(' ') + value, column);
     if (db::IsTextType(type))
-        return column + (value.contains(QLatin1Char('%')) ? QStringLiteral(" like ") : QStringLiteral("=")) + LiteralSql(value);
+        return column + (value.contains(QLatin1Char('%')) ? QStringLiteral(" like ") : QStringLiteral("=")) + rtl::SqlQuoted(value);
     return column + QLatin1Char('=') + ValorSql(value);
 }
 

@@ -37,10 +37,10 @@ QString literalDe(const rtl::Variant &value)
         return QString::number(value.toDouble(), 'g', 17);
     case rtl::VarType::DateTime: {
         const rtl::DateTime date = value.toDateTime();
-        return LiteralSql(date.timePart().isZero() ? rtl::DateToStr(date) : rtl::DateTimeToStr(date));
+        return rtl::SqlQuoted(date.timePart().isZero() ? rtl::DateToStr(date) : rtl::DateTimeToStr(date));
     }
     default:
-        return LiteralSql(value.toString());
+        return rtl::SqlQuoted(value.toString());
     }
 }
 

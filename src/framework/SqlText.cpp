@@ -113,18 +113,13 @@ QStringList PartirEnAnd(const QString &text)
     return pieces;
 }
 
-QString LiteralSql(const QString &text)
-{
-    return rtl::SqlQuoted(text);
-}
-
 QString ValorSql(const QString &text)
 {
     const QString value = text.trimmed();
     const rtl::SqlTokens tokens(value);
     const bool oneLiteral = tokens.size() == 1 && tokens[0].kind == SqlTokenKind::Literal && tokens[0].closed
                             && value.startsWith(QLatin1Char('\''));
-    return rtl::IsSqlNumber(value) || oneLiteral ? value : LiteralSql(value);
+    return rtl::IsSqlNumber(value) || oneLiteral ? value : rtl::SqlQuoted(value);
 }
 
 } // namespace framework

@@ -17,8 +17,6 @@ qsizetype PosPalabra(const QString &masked, const QString &word, qsizetype from 
 QString QuitarAlias(const QString &sql, const QString &alias);
 // The pieces between the words AND outside the literals, trimmed, empty ones dropped.
 QStringList PartirEnAnd(const QString &text);
-// A quoted literal: single quotes doubled.
-QString LiteralSql(const QString &text);
 // A number as written, or a literal already well quoted, kept; anything else quoted.
 QString ValorSql(const QString &text);
 

@@ -1,6 +1,7 @@
 #include "Captura.h"
 
 #include "KPField.h"
+#include "WhereOfLines.h"
 
 #include "controls/KNavegador.h"
 #include "controls/KsCmbCodigo.h"
@@ -201,8 +202,7 @@ bool TCaptura::mostrar(TKPField &lupa)
     CdsTmp->setCommandText(lupa.SQL.join(QLatin1Char('\n')));
     KSDBQbe1->setDataset(CdsTmp);
     gSlTitulos = lupa.Titulos;
-    const bool where = std::any_of(lupa.SQL.cbegin(), lupa.SQL.cend(),
-                                   [](const QString &line) { return line.toUpper().contains(QLatin1String("WHERE")); });
+    const bool where = FindWhere(lupa.SQL).line >= 0;
     ui::setTag(KSDBQbe1, where ? 1 : 0);
 
     rtl::SessionGlobals &session = rtl::Session();

@@ -1,16 +1,18 @@
 #include "KPField.h"
 
+#include "WhereOfLines.h"
+
 #include "data/SClientDataSet.h"
 #include "db/DataSet.h"
 #include "db/Field.h"
 #include "rtl/Application.h"
 #include "rtl/Exception.h"
+#include "rtl/SqlTokenizer.h"
 #include "ui/Dialogs.h"
 #include "ui/Resource.h"
 #include "ui/Tag.h"
 
 #include <QPointer>
-#include <QRegularExpression>
 #include <array>
 
 // Resources of a static library are registered by hand; the macro may not sit in a namespace.
@@ -42,24 +44,17 @@ db::Field *destinationField(const TKPField &lupa)
 // The value as an SQL literal: texts and dates quoted, numbers bare, anything else quoted.
 QString literal(const QString &value, db::FieldType type)
 {
-    static const QRegularExpression number(QStringLiteral("^-?\\d+(\\.\\d+)?([eE][-+]?\\d+)?$"));
-    const bool quoted = db::IsTextType(type) || db::IsDateTimeType(type) || !number.match(value).hasMatch();
-    if (!quoted)
-        return value;
-    QString doubled = value;
-    return "'" + doubled.replace(QLatin1Char('\''), QLatin1String("''")) + "'";
+    const bool quoted = db::IsTextType(type) || db::IsDateTimeType(type) || !rtl::IsSqlNumber(value);
+    return quoted ? rtl::SqlQuoted(value) : value;
 }
 
 void addCondition(QStringList &sql, const QString &condition)
 {
-    for (QString &line : sql) {
-        const int where = line.toUpper().indexOf(QLatin1String("WHERE"));
-        if (where >= 0) {
-            line.insert(where + 5, condition + " and ");
-            return;
-        }
-    }
-    sql << "WHERE " + condition;
+    const WhereOfLines where = FindWhere(sql);
+    if (where.line >= 0)
+        sql[where.line].insert(where.column + 5, condition + " and ");
+    else
+        sql << "WHERE " + condition;
 }
 
 void runSavedHandlers(TKPField &lupa, db::Field &field)

@@ -4,6 +4,8 @@
 #include "ExampleLanguage.h"
 #include "QbeError.h"
 
+#include "rtl/SqlTokenizer.h"
+
 #include <QRegularExpression>
 
 namespace qbe {
@@ -34,7 +36,7 @@ QString estados(const QString &letters)
     QStringList quoted;
     for (const QChar letter : kEstados)
         if (letters.contains(letter))
-            quoted << QuotedSql(letter);
+            quoted << rtl::SqlQuoted(letter);
     return quoted.isEmpty() ? QString() : " AND NM_CONTR.IND_ACTI in (" + quoted.join(QLatin1Char(',')) + ")";
 }
 
@@ -58,7 +60,7 @@ QString CompanyLiteral(const QString &codEmpr)
 {
     static const QRegularExpression number(QStringLiteral("^\\d+$"));
     const QString code = codEmpr.trimmed();
-    return number.match(code).hasMatch() ? code : QuotedSql(code);
+    return number.match(code).hasMatch() ? code : rtl::SqlQuoted(code);
 }
 
 QString KqueryCompany(const FromPart &from, const QString &codEmpr, int tag)
@@ -73,13 +75,13 @@ QString FilterCondition(const QString &table, const QString &column, const QStri
 {
     const QString c = table + "." + column;
     if (kLikeColumns.contains(column))
-        return " AND (UPPER (" + c + ") LIKE UPPER (" + QuotedSql(value) + "))";
+        return " AND (UPPER (" + c + ") LIKE UPPER (" + rtl::SqlQuoted(value) + "))";
     const QSet<QString> columns = {c.toUpper()};
     const Tokens head = {SymbolToken("("), ColumnToken(c)};
     if (value.isEmpty() || !value[0].isDigit())
         return " AND " + CheckedCondition("(" + c + " " + value + ")", head, value, columns);
     if (column == QLatin1String("FEC_INGR"))
-        return " AND (" + c + "=" + QuotedSql(value) + ")";
+        return " AND (" + c + "=" + rtl::SqlQuoted(value) + ")";
     return " AND " + CheckedCondition("(" + c + "=" + value + ")", head + Tokens{SymbolToken("=")}, value, columns);
 }
 

@@ -3,6 +3,8 @@
 #include "ConditionChecker.h"
 #include "QbeError.h"
 
+#include "rtl/SqlTokenizer.h"
+
 #include <QRegularExpression>
 
 namespace qbe {
@@ -83,7 +85,7 @@ public:
             if (!startsWithNumber(x))
                 return checked("(" + c + " " + x + ")", head, x);
             if (type == QLatin1String("D"))
-                return "(" + c + " = " + QuotedSql(x) + ")";
+                return "(" + c + " = " + rtl::SqlQuoted(x) + ")";
             return checked("(" + c + "=" + x + ")", head + Tokens{SymbolToken("=")}, x);
         }
         if (type == QLatin1String("S")) {
@@ -91,13 +93,13 @@ public:
                 return checked("(UPPER(" + c + ") " + x + ")", upperHead, x);
             if (kOperatorPattern.match(x).hasMatch())
                 return checked("(" + c + " " + x + ")", head, x);
-            return "(UPPER(" + c + ") like UPPER(" + QuotedSql(x) + "))";
+            return "(UPPER(" + c + ") like UPPER(" + rtl::SqlQuoted(x) + "))";
         }
         if (x.contains(QLatin1String("NULL")))
             return checked("(" + c + " " + x + ")", head, x);
         if (x.startsWith(QLatin1String("IN "), Qt::CaseInsensitive))
             return {};
-        return "(" + c + " like " + QuotedSql(x) + ")";
+        return "(" + c + " like " + rtl::SqlQuoted(x) + ")";
     }
 
     QString orderBy() const
@@ -134,12 +136,6 @@ private:
 };
 
 } // namespace
-
-QString QuotedSql(const QString &text)
-{
-    QString doubled = text;
-    return "'" + doubled.replace(QLatin1Char('\''), QLatin1String("''")) + "'";
-}
 
 QString ColumnPrefix(const QString &tabla)
 {

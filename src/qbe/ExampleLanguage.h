@@ -27,9 +27,6 @@ struct ExampleContext {
     QStringList order;                // items "COLUMN - ASC" / "COLUMN - DESC"
 };
 
-// 'text' with every single quote doubled.
-QString QuotedSql(const QString &text);
-
 // The text that qualifies bare column names: empty, the table text itself when it holds a
 // point, else the table text and a point.
 QString ColumnPrefix(const QString &tabla);

@@ -5,6 +5,7 @@
 #include "db/Params.h"
 #include "rtl/Exception.h"
 #include "rtl/Format.h"
+#include "rtl/SqlTokenizer.h"
 
 #include <gtest/gtest.h>
 
@@ -138,7 +139,7 @@ TEST(GroupStatements, TableOfTheGeneralLogRow)
 
 TEST(SqlText, LiteralsAndValues)
 {
-    EXPECT_EQ(LiteralSql("O'Neil"), "'O''Neil'");
+    EXPECT_EQ(rtl::SqlQuoted("O'Neil"), "'O''Neil'");
     struct Case {
         const char *value, *sql;
     };
