@@ -5,6 +5,7 @@
 #include "db/Field.h"
 #include "rtl/Exception.h"
 #include "rtl/Platform.h"
+#include "rtl/SqlTokenizer.h"
 #include "rtl/Strings.h"
 
 namespace data {
@@ -177,10 +178,9 @@ void TKDatasetLog::findTableName()
     if (auto *serverClient = qobject_cast<SClientDataSet *>(client)) {
         m_tableName = serverClient->SMainTable().trimmed();
     } else {
-        const QString text = client->CommandText();
-        const int from = rtl::Pos(QStringLiteral("FROM"), rtl::UpperCase(text));
-        if (from > 0)
-            m_tableName = rtl::Copy(text, from + 4, 10).trimmed();
+        const rtl::SqlTokens tokens(client->CommandText());
+        if (const qsizetype from = tokens.findWord(u"FROM"); from >= 0)
+            m_tableName = tokens.sql().mid(tokens[from].end(), 10).trimmed();
     }
     if (m_tableName.isEmpty())
         throw rtl::Exception(NoTableError);

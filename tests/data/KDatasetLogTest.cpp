@@ -181,22 +181,39 @@ TEST_F(AuditTrail, DisabledWritesNothingButRunsTheKeptHandlers)
     EXPECT_EQ(logRows(), before);
 }
 
-// A plain client dataset on a server provider names its table after the FROM of its statement.
-TEST_F(AuditTrail, PlainClientDataSetTakesTheTableFromItsStatement)
+struct PlainTableCase {
+    const char *sql;
+    const char *table;
+};
+
+void PrintTo(const PlainTableCase &c, std::ostream *os) { *os << c.sql; }
+
+class AuditPlainTable : public AuditTrail, public testing::WithParamInterface<PlainTableCase> {};
+
+// A plain client dataset on a server provider names its table after the FROM of its statement:
+// the word FROM, not a literal or a name that holds those letters.
+TEST_P(AuditPlainTable, TakesTheTableFromItsStatement)
 {
     data::ServerProvider provider(connection.get(), QStringLiteral("DtsPNmVelso"));
     db::ClientDataSet dataSet;
     dataSet.setProvider(&provider);
-    dataSet.setCommandText(QStringLiteral("select * from nm_velso where COD_EMPR = 1"));
+    dataSet.setCommandText(QString::fromUtf8(GetParam().sql));
     dataSet.Open();
     logs.Add(&dataSet);
     dataSet.Edit();
     dataSet.Post();
     auto row = lastLog();
     EXPECT_EQ(text(*row, "LOG_TIPO"), QStringLiteral("E"));
-    EXPECT_EQ(text(*row, "LOG_TABL"), QStringLiteral("nm_velso"));
+    EXPECT_EQ(text(*row, "LOG_TABL"), QString::fromUtf8(GetParam().table));
     EXPECT_EQ(dataSet.ChangeCount(), 0) << "nothing changed: nothing to apply";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Statements, AuditPlainTable,
+    testing::Values(PlainTableCase{"select * from nm_velso where COD_EMPR = 1", "nm_velso"},
+                    PlainTableCase{"select 'FROM x' as k, v.* from nm_velso v where v.COD_EMPR = 1", "nm_velso"},
+                    PlainTableCase{"select v.cod_empl as from_id, v.* from nm_velso v where v.COD_EMPR = 1",
+                                   "nm_velso"}));
 
 // Handlers left on a dataset by an earlier watch stay quiet: one row per delete.
 TEST_F(AuditTrail, WatchingADataSetAgainWritesOneRow)
