@@ -1,6 +1,7 @@
 #include "db/Params.h"
 
 #include "rtl/Exception.h"
+#include "rtl/SqlTokenizer.h"
 
 namespace db {
 
@@ -83,30 +84,12 @@ void Params::AssignValues(const Params &source)
 QStringList Params::ParseSQL(const QString &sql, bool doCreate)
 {
     QStringList names;
-    QChar quote;
-    for (int i = 0; i < sql.size(); ++i) {
-        const QChar c = sql[i];
-        if (!quote.isNull()) {
-            if (c == quote) quote = QChar();
-            continue;
-        }
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            quote = c;
-            continue;
-        }
-        if (c != QLatin1Char(':')) continue;
-        if (i + 1 < sql.size() && sql[i + 1] == QLatin1Char(':')) {  // a cast in some dialects
-            ++i;
-            continue;
-        }
-        int end = i + 1;
-        while (end < sql.size() && (sql[end].isLetterOrNumber() || sql[end] == QLatin1Char('_'))) ++end;
-        if (end > i + 1) {
-            const QString name = sql.mid(i + 1, end - i - 1);
-            names.append(name);
-            if (doCreate && !FindParam(name)) CreateParam(ftUnknown, name);
-        }
-        i = end - 1;
+    const rtl::SqlTokens tokens(sql);
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        if (tokens[i].kind != rtl::SqlTokenKind::Parameter) continue;
+        const QString name = tokens.text(i).mid(1).toString();
+        names.append(name);
+        if (doCreate && !FindParam(name)) CreateParam(ftUnknown, name);
     }
     return names;
 }

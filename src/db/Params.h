@@ -60,8 +60,8 @@ public:
     void Remove(int index) { m_items.removeAt(index); }
     // Values (and types) of the parameters of source with the same names.
     void AssignValues(const Params &source);
-    // Creates a parameter of unknown type for every ":NAME" of sql outside quoted text that is not
-    // yet listed; with doCreate false only answers the names found.
+    // Creates a parameter of unknown type for every ":NAME" of sql outside literals, quoted names
+    // and comments that is not yet listed; with doCreate false only answers the names found.
     QStringList ParseSQL(const QString &sql, bool doCreate);
 
     friend bool operator==(const Params &, const Params &) = default;
