@@ -641,16 +641,24 @@ void TfrmFormaMaestro::ObjectMouseLeave()
     PD->setText(AvisoFabricante());
 }
 
+// Only the grids of this window: disabling the window, or the grids of the dialogs it owns,
+// would disable the modal window itself.
+QList<QAbstractItemView *> TfrmFormaMaestro::ownGrids() const
+{
+    QList<QAbstractItemView *> grids = findChildren<QAbstractItemView *>();
+    grids.removeIf([this](const QAbstractItemView *grid) { return grid->window() != window(); });
+    return grids;
+}
+
 void TfrmFormaMaestro::ApplicationEventsModalBegin()
 {
-    // Only the grids: disabling the window would disable the modal window it owns as well.
-    for (QAbstractItemView *grid : findChildren<QAbstractItemView *>()) grid->setEnabled(false);
+    for (QAbstractItemView *grid : ownGrids()) grid->setEnabled(false);
     QCoreApplication::processEvents();
 }
 
 void TfrmFormaMaestro::ApplicationEventsModalEnd()
 {
-    for (QAbstractItemView *grid : findChildren<QAbstractItemView *>()) grid->setEnabled(true);
+    for (QAbstractItemView *grid : ownGrids()) grid->setEnabled(true);
     QCoreApplication::processEvents();
 }
 

@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 
+class QAbstractItemView;
 class QAction;
 class QKeyEvent;
 class QLabel;
@@ -240,6 +241,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    QList<QAbstractItemView *> ownGrids() const;
     void buildLayout();
     void buildToolbar();
     void buildMenu();

@@ -4,6 +4,7 @@
 #include "declarations/FrmNmVelso.h"
 
 #include "controls/KInfoAyuda.h"
+#include "controls/KsFecha.h"
 #include "controls/KsCmbCodigo.h"
 #include "controls/PravelDBgrid.h"
 #include "data/SClientDataSet.h"
@@ -30,6 +31,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QCalendarWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <gtest/gtest.h>
@@ -318,6 +320,43 @@ TEST_F(DeclarationWindow, InvalidDateShowsOneErrorAndKeepsTheText)
     EXPECT_TRUE(errorWindows().isEmpty());
     EXPECT_EQ(velso.FieldByName(QStringLiteral("FEC_ACAR"))->AsString().toStdString(), "15/03/2024");
     velso.Cancel();
+}
+
+// A modal window blocks the grids of the window, never its own.
+TEST_F(DeclarationWindow, DialogsOpenedFromTheWindowHaveWorkingGrids)
+{
+    TFrmNmVelso *w = load();
+    ASSERT_NE(w, nullptr);
+    listAll(*w);
+    w->SpeedButton1Click();
+    w->MainDataSet()->First();
+    w->MainDataSet()->Edit();
+    const auto expectEnabled = [w](QDialog &dialog, const QStringList &names) {
+        QApplication::processEvents();
+        EXPECT_FALSE(w->DBGFrm->isEnabled());
+        for (const QString &name : names) {
+            auto *grid = dialog.findChild<QAbstractItemView *>(name);
+            ASSERT_NE(grid, nullptr) << name.toStdString();
+            EXPECT_TRUE(grid->isEnabled()) << name.toStdString();
+        }
+    };
+    dialogs().onModal([&](QDialog &calendar) {
+        expectEnabled(calendar, {QStringLiteral("qt_calendar_calendarview")});
+        auto *days = calendar.findChild<QCalendarWidget *>();
+        days->setSelectedDate(QDate(2025, 3, 10));
+        calendar.done(ui::mrOk);
+    });
+    w->BotonFecha(QStringLiteral("FEC_ACAR"))->click();
+    EXPECT_EQ(w->MainDataSet()->FieldByName(QStringLiteral("FEC_ACAR"))->AsString().toStdString(), "10/03/2025");
+    w->MainDataSet()->Cancel();
+
+    dialogs().onModal([&](QDialog &qbe) {
+        expectEnabled(qbe, {QStringLiteral("StringGrid1"), QStringLiteral("ListBoxO"), QStringLiteral("LstVwConsulta")});
+        qbe.reject();
+    });
+    w->DBQbe1->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(w->DBGFrm->isEnabled());
 }
 
 TEST_F(DeclarationWindow, PlainMasterFormForTheHost)

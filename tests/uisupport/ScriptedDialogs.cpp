@@ -125,6 +125,8 @@ int ScriptedDialogs::runModal(QDialog &dialog)
     const auto answer = take({Prompt::Modal, dialog.windowTitle(), dialog.objectName()});
     if (!answer) return ui::mrCancel;
     dialog.setResult(0);
+    // Modal as a real run is, so the windows under it are blocked meanwhile.
+    dialog.setWindowModality(Qt::ApplicationModal);
     dialog.show();
     answer->modal(dialog);
     dialog.hide();
