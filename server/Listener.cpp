@@ -4,6 +4,9 @@
 
 #include <httplib.h>
 
+#include <cerrno>
+#include <cstring>
+
 namespace server {
 
 Listener::Listener(AppServer &app) : m_app(app)
@@ -17,6 +20,12 @@ Listener::Listener(AppServer &app) : m_app(app)
         throw rtl::Exception(QStringLiteral("The TLS certificate or key cannot be used"));
     const int threads = s.threads;
     m_http->new_task_queue = [threads] { return new httplib::ThreadPool(size_t(threads)); };
+    // Only SO_REUSEADDR: the library's default also sets SO_REUSEPORT, which lets a second
+    // server bind a port in use and split the traffic between two databases.
+    m_http->set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    });
     m_http->set_tcp_nodelay(true);
     m_http->set_keep_alive_max_count(100000);
     // Short, because a stop waits for idle kept-alive connections to time out.
@@ -44,7 +53,7 @@ void Listener::run()
     const int port = colon < 0 ? 8211 : listen.mid(colon + 1).toInt();
     host.remove(u'[').remove(u']');
     if (!m_http->bind_to_port(host.toStdString().c_str(), port))
-        throw rtl::Exception(QStringLiteral("Cannot listen on %1").arg(listen));
+        throw rtl::Exception(QStringLiteral("Cannot listen on %1: %2").arg(listen, QString::fromLocal8Bit(strerror(errno))));
     fprintf(stderr, "pravel-appserver listening on %s (%s)\n", qPrintable(listen),
             m_app.settings().tlsCert.isEmpty() ? "http" : "https");
     m_http->listen_after_bind();

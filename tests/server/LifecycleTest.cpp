@@ -3,6 +3,7 @@
 #include "rtl/Exception.h"
 
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 #include <thread>
 
@@ -24,6 +25,22 @@ TEST_F(Lifecycle, EveryCallLeavesOneLogLineAndSigtermStopsCleanly)
     EXPECT_TRUE(log.contains(QStringLiteral("call=MenuLogin user=ADMIN")));
     own.stop();
     EXPECT_EQ(own.exitCode(), 0);
+}
+
+TEST_F(Lifecycle, SecondServerOnAPortInUseEndsWithItsError)
+{
+    QTemporaryDir folder;
+    QProcess second;
+    second.setProgram(testsupport::buildPath(QStringLiteral("bin/pravel-appserver")));
+    second.setArguments({QStringLiteral("--db"), folder.filePath(QStringLiteral("other.sqlite")), QStringLiteral("--listen"),
+                         server->address(), QStringLiteral("--init-demo"), QStringLiteral("--demo-password"),
+                         testsupport::TestServer::demoPassword()});
+    second.start();
+    ASSERT_TRUE(second.waitForFinished(30000)) << "a second server started on a port in use";
+    EXPECT_NE(second.exitCode(), 0);
+    const QString error = QString::fromLocal8Bit(second.readAllStandardError());
+    EXPECT_TRUE(error.contains(QStringLiteral("Cannot listen on %1: Address already in use").arg(server->address())))
+        << error.toStdString();
 }
 
 TEST_F(Lifecycle, SetAppserverRelaysLaterCallsToThatServer)
