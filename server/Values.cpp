@@ -114,10 +114,10 @@ rtl::Variant coerce(const rtl::Variant &value, rpc::FieldType type, const QStrin
     case FieldType::Blob: return value.toBytes();
     case FieldType::DateTime: {
         if (value.type() != rtl::VarType::String)
-            return value.toDateTime();
+            return rtl::DateTime::checked(value.toDateTime().days());
         rtl::DateTime dt;
         if (parseUserDate(value.toString(), dateFormat, dt) || parseIso(value.toString(), dt))
-            return dt;
+            return rtl::DateTime::checked(dt.days());
         throw rtl::EConvertError(QStringLiteral("'%1' is not a valid date").arg(value.toString()));
     }
     }

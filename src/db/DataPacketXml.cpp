@@ -244,7 +244,12 @@ rtl::Variant PacketReader::readValue(FieldType type)
     switch (StorageType(type)) {
     case rtl::VarType::Int: value = text.toLongLong(&ok); break;
     case rtl::VarType::Double: value = text.toDouble(&ok); break;
-    case rtl::VarType::DateTime: value = rtl::DateTime(text.toDouble(&ok)); break;
+    case rtl::VarType::DateTime: {
+        const rtl::DateTime date(text.toDouble(&ok));
+        ok = ok && date.isValid();
+        value = date;
+        break;
+    }
     case rtl::VarType::Bool:
         ok = text == QLatin1String("1") || text == QLatin1String("0");
         value = text == QLatin1String("1");

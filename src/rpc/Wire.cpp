@@ -38,7 +38,7 @@ Variant fromCbor(const QCborValue &value)
     case QCborValue::Array: return Variant(listFromCbor(value));
     case QCborValue::Tag:
         if (value.tag() == QCborTag(DateTimeTag) && value.taggedValue().isDouble())
-            return rtl::DateTime(value.taggedValue().toDouble());
+            return rtl::DateTime::checked(value.taggedValue().toDouble());
         break;
     default: break;
     }
@@ -143,7 +143,7 @@ Variant readCbor(QCborStreamReader &reader)
         reader.next();
         if (tag != QCborTag(DateTimeTag) || !reader.isDouble())
             unsupported();
-        value = rtl::DateTime(reader.toDouble());
+        value = rtl::DateTime::checked(reader.toDouble());
         break;
     }
     default: unsupported();

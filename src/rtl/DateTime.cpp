@@ -1,5 +1,7 @@
 #include "DateTime.h"
 
+#include "Exception.h"
+
 #include <cmath>
 
 namespace rtl {
@@ -8,6 +10,15 @@ namespace {
 // Constant-initialised, so that dates built during static initialisation are right too.
 constexpr QDate kEpoch = QDate::fromJulianDay(2415019); // 30/12/1899
 constexpr double kMsecPerDay = 86400000.0;
+}
+
+DateTime DateTime::checked(double days)
+{
+    const DateTime value(days);
+    if (!value.isValid())
+        throw EConvertError(QStringLiteral("Fecha fuera del rango admitido (01/01/0001 a 31/12/9999): %1")
+                                .arg(QString::number(days, 'g', 17)));
+    return value;
 }
 
 DateTime DateTime::fromDate(const QDate &date)
@@ -45,11 +56,12 @@ DateTime DateTime::today()
 
 QDate DateTime::toDate() const
 {
-    return kEpoch.addDays(qint64(std::trunc(m_days)));
+    return kEpoch.addDays(qint64(std::trunc(checked(m_days).m_days)));
 }
 
 QTime DateTime::toTime() const
 {
+    checked(m_days);
     const double fraction = std::fabs(m_days - std::trunc(m_days));
     const qint64 msec = std::llround(fraction * kMsecPerDay);
     return QTime::fromMSecsSinceStartOfDay(int(std::min<qint64>(msec, qint64(kMsecPerDay) - 1)));

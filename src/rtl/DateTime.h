@@ -22,6 +22,11 @@ public:
 
     constexpr double days() const { return m_days; }
     constexpr bool isZero() const { return m_days == 0.0; }
+    // Inside what the platform represents, 01/01/0001 to 31/12/9999 (NaN and infinities are not).
+    constexpr bool isValid() const { return m_days > -693594.0 && m_days < 2958466.0; }
+    // The day count as a date and time; raises EConvertError outside that range.
+    static DateTime checked(double days);
+    // These raise EConvertError for a value that is not valid.
     QDate toDate() const;
     QTime toTime() const;
     QDateTime toDateTime() const;

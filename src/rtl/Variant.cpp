@@ -110,8 +110,8 @@ DateTime Variant::toDateTime() const
     switch (type()) {
     case VarType::Empty: return DateTime();
     case VarType::DateTime: return std::get<DateTime>(m_value);
-    case VarType::Int: return DateTime(double(std::get<qint64>(m_value)));
-    case VarType::Double: return DateTime(std::get<double>(m_value));
+    case VarType::Int: return DateTime::checked(double(std::get<qint64>(m_value)));
+    case VarType::Double: return DateTime::checked(std::get<double>(m_value));
     case VarType::String: {
         DateTime d;
         if (TryStrToDateTime(std::get<QString>(m_value), d)) return d;

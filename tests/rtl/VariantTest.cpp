@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace rtl;
 
 namespace {
@@ -49,5 +51,35 @@ TEST(DateTime, ZeroAndFractions)
     EXPECT_EQ(DateTime(2.25).toTime(), QTime(6, 0));
     EXPECT_EQ(DateTime(-1.25).toDateTime(), QDateTime(QDate(1899, 12, 29), QTime(6, 0)));
 }
+
+TEST(DateTime, RangeEndsAreValid)
+{
+    EXPECT_EQ(DateTime::checked(DateTime::encode(1, 1, 1).days()).toDate(), QDate(1, 1, 1));
+    EXPECT_EQ(DateTime::checked(DateTime::encode(9999, 12, 31, 23, 59, 59, 999).days()).toDateTime(),
+              QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999)));
+}
+
+// Day counts the platform cannot represent: refused with a message, never cast.
+class DateTimeOutOfRange : public testing::TestWithParam<double> {};
+
+TEST_P(DateTimeOutOfRange, IsRefusedWithAClearMessage)
+{
+    const double days = GetParam();
+    EXPECT_FALSE(DateTime(days).isValid());
+    try {
+        DateTime::checked(days);
+        FAIL() << "accepted " << days;
+    } catch (const EConvertError &e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Fecha fuera del rango admitido"))) << e.what();
+    }
+    EXPECT_THROW(DateTime(days).toDate(), EConvertError);
+    EXPECT_THROW(DateTime(days).toTime(), EConvertError);
+    EXPECT_THROW(Variant(days).toDateTime(), EConvertError);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, DateTimeOutOfRange,
+                         testing::Values(std::nan(""), HUGE_VAL, -HUGE_VAL, 5.2e81, -5.2e81,
+                                         DateTime::encode(9999, 12, 31).days() + 1.0,
+                                         DateTime::encode(1, 1, 1).days() - 1.0));
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "rtl/Exception.h"
 
+#include <cmath>
+
 namespace {
 
 using rpc::FieldType;
@@ -183,6 +185,32 @@ TEST_F(Providers, TemporalWritesTheTableOfItsStatement)
     EXPECT_TRUE(admin.client->apply(QStringLiteral("DtsPTemporal"), sql, {{rpc::ChangeKind::Insert, {}, row}}).isEmpty());
     EXPECT_EQ(admin.client->open(QStringLiteral("DtsPTemporal"), QStringLiteral("SELECT COUNT(*) FROM GN_LOGBO")).rows[0][0].toInt(), 1);
 }
+
+// A date the platform cannot represent is refused at the server's door, as a date value or as a
+// number for a date column, and nothing is written.
+class OutOfRangeDates : public ServerTest, public testing::WithParamInterface<Variant> {};
+
+TEST_P(OutOfRangeDates, AreRefusedAndNotStored)
+{
+    auto admin = server->login();
+    const QString sql = QStringLiteral("SELECT * FROM GN_LOGBO WHERE 1 = 0");
+    const rpc::Record row{{QStringLiteral("LOG_TIPO"), QStringLiteral("E")}, {QStringLiteral("LOG_USUA"), QStringLiteral("ADMIN")},
+                          {QStringLiteral("LOG_FECH"), GetParam()},        {QStringLiteral("LOG_TABL"), QStringLiteral("NM_VELSO")}};
+    QString message;
+    try {
+        const QList<rpc::ApplyError> errors = admin.client->apply(QStringLiteral("DtsPTemporal"), sql, {{rpc::ChangeKind::Insert, {}, row}});
+        ASSERT_EQ(errors.size(), 1);
+        message = errors[0].message;
+    } catch (const rtl::Exception &e) {
+        message = e.message();
+    }
+    EXPECT_TRUE(message.contains(QStringLiteral("Fecha fuera del rango admitido"))) << message.toStdString();
+    EXPECT_EQ(admin.client->open(QStringLiteral("DtsPTemporal"), QStringLiteral("SELECT COUNT(*) FROM GN_LOGBO")).rows[0][0].toInt(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, OutOfRangeDates,
+                         testing::Values(Variant(DateTime(std::nan(""))), Variant(DateTime(5.2e81)), Variant(5.2e81),
+                                         Variant(-1e7), Variant(HUGE_VAL)));
 
 TEST_F(Providers, UnknownProviderAndBadSqlAnswerTheServerMessage)
 {
