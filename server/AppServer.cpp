@@ -5,6 +5,7 @@
 #include "PgDatabase.h"
 #include "Providers.h"
 #include "Schema.h"
+#include "rpc/CborInput.h"
 #include "rpc/Client.h"
 #include "rtl/Exception.h"
 
@@ -125,14 +126,13 @@ QByteArray AppServer::handle(const QByteArray &body, const QString &peer)
     QString what = QStringLiteral("?"), user, outcome = QStringLiteral("ok");
     QByteArray answer;
     try {
-        QCborParserError error;
-        const QCborValue request = QCborValue::fromCbor(body, &error);
-        if (error.error != QCborError::NoError || !request.isMap())
+        const std::optional<QCborValue> request = rpc::decodeCbor(body);
+        if (!request || !request->isMap())
             throw rtl::Exception(QStringLiteral("Solicitud mal formada"));
         auto db = m_pool.acquire();
         Call call{*db, m_settings, m_secrets, m_outbox, peer, std::nullopt, {}, {}};
         try {
-            answer = dispatch(call, request.toMap(), what);
+            answer = dispatch(call, request->toMap(), what);
         } catch (...) {
             user = call.logUser;
             throw;

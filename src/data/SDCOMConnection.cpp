@@ -1,6 +1,7 @@
 #include "SDCOMConnection.h"
 
 #include "ComClassRegistry.h"
+#include "rpc/CborInput.h"
 #include "rtl/Exception.h"
 #include "rtl/SessionGlobals.h"
 
@@ -17,7 +18,8 @@ void probe(rpc::Client &client)
     const QCborMap greeting{{QStringLiteral("op"), QStringLiteral("connect")}};
     long status = 0;
     const QByteArray answer = client.post(QCborValue(greeting).toCbor(), &status);
-    if (!QCborValue::fromCbor(answer).isMap())
+    const std::optional<QCborValue> decoded = rpc::decodeCbor(answer);
+    if (!decoded || !decoded->isMap())
         throw rtl::Exception(QStringLiteral("Respuesta no válida del servidor de aplicaciones %1 (HTTP %2)")
                                  .arg(client.url())
                                  .arg(status));

@@ -1,5 +1,6 @@
 #include "Client.h"
 
+#include "CborInput.h"
 #include "rtl/Exception.h"
 
 #include <curl/curl.h>
@@ -57,6 +58,28 @@ static size_t appendBody(char *data, size_t size, size_t count, void *target)
     return size * count;
 }
 
+// The sentence says what happened in Spanish; libcurl's own text follows as the detail.
+rtl::Exception Client::transportError(int code, const QString &detail) const
+{
+    QString sentence;
+    switch (CURLcode(code)) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_CONNECT: sentence = QStringLiteral("No se pudo conectar con el servidor de aplicaciones %1"); break;
+    case CURLE_OPERATION_TIMEDOUT: sentence = QStringLiteral("El servidor de aplicaciones %1 no respondió a tiempo"); break;
+    case CURLE_GOT_NOTHING:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_PARTIAL_FILE: sentence = QStringLiteral("Se perdió la conexión con el servidor de aplicaciones %1"); break;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+        sentence = QStringLiteral("No se pudo establecer una conexión segura con el servidor de aplicaciones %1");
+        break;
+    default: sentence = QStringLiteral("No se pudo comunicar con el servidor de aplicaciones %1"); break;
+    }
+    return rtl::Exception(sentence.arg(m_url) + QStringLiteral(" (%1)").arg(detail));
+}
+
 QByteArray Client::post(const QByteArray &body, long *status)
 {
     CURL *curl = m_curl->handle;
@@ -81,11 +104,8 @@ QByteArray Client::post(const QByteArray &body, long *status)
         curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.constData());
     const CURLcode rc = curl_easy_perform(curl);
     curl_slist_free_all(headers);
-    if (rc != CURLE_OK) {
-        const QString reason = QString::fromUtf8(*error ? error : curl_easy_strerror(rc));
-        throw rtl::Exception(QStringLiteral("No se pudo comunicar con el servidor de aplicaciones %1: %2")
-                                 .arg(m_url, reason));
-    }
+    if (rc != CURLE_OK)
+        throw transportError(rc, QString::fromUtf8(*error ? error : curl_easy_strerror(rc)));
     long code = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
     if (status)
@@ -110,12 +130,10 @@ rtl::Exception Client::invalidAnswer(long status) const
 QCborMap Client::call(QCborMap request)
 {
     long status = 0;
-    const QByteArray body = exchange(std::move(request), status);
-    QCborParserError parseError;
-    const QCborValue answer = QCborValue::fromCbor(body, &parseError);
-    if (parseError.error != QCborError::NoError || !answer.isMap())
+    const std::optional<QCborValue> answer = decodeCbor(exchange(std::move(request), status));
+    if (!answer || !answer->isMap())
         throw invalidAnswer(status);
-    const QCborMap map = answer.toMap();
+    const QCborMap map = answer->toMap();
     if (map.contains(QStringLiteral("error")))
         throw rtl::Exception(map.value(QStringLiteral("error")).toString());
     if (map.contains(QStringLiteral("session")))
@@ -134,6 +152,26 @@ rtl::Variant Client::callMethod(const QString &method, rtl::VariantList &args)
     return fromCbor(answer.value(QStringLiteral("result")));
 }
 
+// The rows of an open, each with one value per field. Nothing is reserved from the counts the
+// answer declares.
+static bool readRows(QCborStreamReader &reader, qsizetype columns, QList<rtl::VariantList> &rows)
+{
+    if (!reader.isArray() || !reader.enterContainer())
+        return false;
+    while (reader.hasNext()) {
+        rtl::VariantList row;
+        if (!reader.isArray() || !reader.enterContainer())
+            return false;
+        row.reserve(columns);
+        while (reader.hasNext() && row.size() < columns)
+            row.append(readCbor(reader));
+        if (reader.hasNext() || row.size() != columns || !reader.leaveContainer())
+            return false;
+        rows.append(std::move(row));
+    }
+    return reader.leaveContainer();
+}
+
 // Read as a stream: an open may bring many thousands of rows.
 OpenResult Client::open(const QString &provider, const QString &sql, const QList<Param> &params)
 {
@@ -147,37 +185,23 @@ OpenResult Client::open(const QString &provider, const QString &sql, const QList
                                       {QStringLiteral("params"), wireParams}},
                                      status);
     QCborStreamReader reader(body);
-    if (!reader.isMap() || !reader.enterContainer())
+    if (!isBoundedCbor(body) || !reader.isMap() || !reader.enterContainer())
         throw invalidAnswer(status);
     OpenResult result;
-    while (reader.hasNext() && reader.lastError() == QCborError::NoError) {
+    while (reader.hasNext()) {
         const QString key = readCborText(reader);
         if (key == QLatin1String("error"))
             throw rtl::Exception(readCborText(reader));
         if (key == QLatin1String("fields")) {
             for (const QCborValue &field : QCborValue::fromCbor(reader).toArray())
                 result.fields.append(fieldDefFromCbor(field));
-        } else if (key == QLatin1String("rows") && reader.isArray()) {
-            if (reader.isLengthKnown())
-                result.rows.reserve(qsizetype(reader.length()));
-            reader.enterContainer();
-            while (reader.hasNext()) {
-                rtl::VariantList row;
-                if (!reader.isArray() || !reader.enterContainer())
-                    throw invalidAnswer(status);
-                row.reserve(result.fields.size());
-                while (reader.hasNext())
-                    row.append(readCbor(reader));
-                reader.leaveContainer();
-                result.rows.append(std::move(row));
-            }
-            reader.leaveContainer();
+        } else if (key == QLatin1String("rows")) {
+            if (!readRows(reader, result.fields.size(), result.rows))
+                throw invalidAnswer(status);
         } else {
             QCborValue::fromCbor(reader); // a key this client does not know
         }
     }
-    if (reader.lastError() != QCborError::NoError)
-        throw invalidAnswer(status);
     return result;
 }
 

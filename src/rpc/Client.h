@@ -51,6 +51,7 @@ public:
 private:
     QByteArray exchange(QCborMap request, long &status);
     rtl::Exception invalidAnswer(long status) const;
+    rtl::Exception transportError(int curlCode, const QString &detail) const;
 
     struct Curl;
     std::unique_ptr<Curl> m_curl;

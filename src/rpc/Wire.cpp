@@ -2,6 +2,9 @@
 
 #include "rtl/Exception.h"
 
+#include <cmath>
+#include <limits>
+
 namespace rpc {
 
 using rtl::Variant;
@@ -174,11 +177,25 @@ QCborMap toCbor(const FieldDef &field)
             {QStringLiteral("key"), field.key}};
 }
 
+// A count kept in an int: anything else, a huge or fractional float too, is refused before any
+// conversion. An absent one is 0.
+static int countFromCbor(const QCborValue &value, qint64 max)
+{
+    if (value.isUndefined())
+        return 0;
+    if (value.isInteger() && value.toInteger() >= 0 && value.toInteger() <= max)
+        return int(value.toInteger());
+    const double number = value.toDouble(-1.0);
+    if (value.isDouble() && number >= 0.0 && number <= double(max) && number == std::trunc(number))
+        return int(number);
+    unsupported();
+}
+
 FieldDef fieldDefFromCbor(const QCborValue &value)
 {
     return {value[QLatin1String("name")].toString(),
             fieldTypeFromName(value[QLatin1String("type")].toString()),
-            int(value[QLatin1String("size")].toInteger()), value[QLatin1String("required")].toBool(),
+            countFromCbor(value[QLatin1String("size")], MaxFieldSize), value[QLatin1String("required")].toBool(),
             value[QLatin1String("key")].toBool()};
 }
 
@@ -265,7 +282,7 @@ QCborMap toCbor(const ApplyError &error)
 ApplyError applyErrorFromCbor(const QCborValue &value)
 {
     ApplyError error;
-    error.index = int(value[QLatin1String("index")].toInteger());
+    error.index = countFromCbor(value[QLatin1String("index")], std::numeric_limits<int>::max());
     error.kind = changeKindFromName(value[QLatin1String("kind")].toString());
     error.message = value[QLatin1String("message")].toString();
     const QCborValue current = value[QLatin1String("current")];

@@ -30,6 +30,9 @@ enum class FieldType { String, Memo, SmallInt, Integer, LargeInt, Float, DateTim
 QString fieldTypeName(FieldType type);
 FieldType fieldTypeFromName(const QString &name); // raises rtl::Exception on an unknown name
 
+// The largest text field an answer may declare, in characters.
+constexpr int MaxFieldSize = 1 << 20;
+
 struct FieldDef {
     QString name;
     FieldType type = FieldType::String;
