@@ -3,6 +3,7 @@
 #include "rtl/Exception.h"
 
 #include <QByteArray>
+#include <QStringDecoder>
 
 namespace controls {
 
@@ -43,7 +44,9 @@ QString unscrambleLinkParameter(const QString &scrambled)
         if (!ok || value < 0 || value > 255) malformed();
         bytes[interleaved(k, n)] = char(value);
     }
-    return QString::fromUtf8(bytes);
+    // A leading U+FEFF is part of the parameter, not a byte order mark to drop.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return utf8(bytes);
 }
 
 } // namespace controls

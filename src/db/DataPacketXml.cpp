@@ -5,12 +5,14 @@
 
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+#include <limits>
 
 namespace db {
 
 namespace {
 
 const QString packetVersion = QStringLiteral("1");
+constexpr int allIndexOptions = ixPrimary | ixUnique | ixDescending | ixCaseInsensitive;
 
 QString kindName(UpdateKind kind)
 {
@@ -127,11 +129,12 @@ private:
             fail(m_xml.hasError() ? m_xml.errorString() : QStringLiteral("<%1> expected").arg(QLatin1String(element)));
     }
     QString attribute(const char *name) const { return m_xml.attributes().value(QLatin1String(name)).toString(); }
-    int number(const QString &text)
+    // Sizes and option sets: what is written back is what was read, so nothing outside the range.
+    int number(const QString &text, int max = std::numeric_limits<int>::max())
     {
         bool ok = false;
         const int value = text.toInt(&ok);
-        if (!ok) fail(QStringLiteral("'%1' is not a number").arg(text));
+        if (!ok || value < 0 || value > max) fail(QStringLiteral("'%1' is not a number from 0 to %2").arg(text).arg(max));
         return value;
     }
     void readFields();
@@ -189,7 +192,7 @@ void PacketReader::readIndexes()
 {
     while (m_xml.readNextStartElement()) {
         if (m_xml.name() != QLatin1String("INDEX")) fail(QStringLiteral("<INDEX> expected"));
-        m_data.IndexDefs.Add(attribute("name"), attribute("fields"), IndexOptions::fromInt(number(attribute("options"))));
+        m_data.IndexDefs.Add(attribute("name"), attribute("fields"), IndexOptions::fromInt(number(attribute("options"), allIndexOptions)));
         m_xml.skipCurrentElement();
     }
 }

@@ -10,7 +10,7 @@ TEST(LinkScramble, RoundTripsAnyText)
 {
     const QString texts[] = {QString(), QStringLiteral("A"), QStringLiteral("A=1&B=2"),
                              QStringLiteral("EMP=12&PRG=BIEMPLE&COD=0001&X= AND UPPER(NOM) = 'PEÑA'"),
-                             QStringLiteral("€ y 漢字")};
+                             QStringLiteral("€ y 漢字"), QStringLiteral("\uFEFFA=1"), QStringLiteral("\uFEFF")};
     for (const QString &text : texts) EXPECT_EQ(unscrambleLinkParameter(scrambleLinkParameter(text)), text);
 }
 

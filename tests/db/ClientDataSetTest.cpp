@@ -335,6 +335,18 @@ TEST_F(ClientDataSetTest, MalformedPacketsAreRefused)
         "<DATAPACKET version=\"1\"><METADATA><FIELDS><FIELD name=\"A\" type=\"Integer\"/></FIELDS><INDEXES/></METADATA>"
         "<ROWDATA><ROW/></ROWDATA></DATAPACKET>",
         "<OTHER/>",
+        // What could not be saved and read back the same: index options outside their flags,
+        // a negative size, a date the platform cannot represent.
+        "<DATAPACKET version=\"1\"><METADATA><FIELDS><FIELD name=\"A\" type=\"Integer\"/></FIELDS><INDEXES>"
+        "<INDEX name=\"I\" fields=\"A\" options=\"-3\"/></INDEXES></METADATA><ROWDATA/></DATAPACKET>",
+        "<DATAPACKET version=\"1\"><METADATA><FIELDS><FIELD name=\"A\" type=\"Integer\"/></FIELDS><INDEXES>"
+        "<INDEX name=\"I\" fields=\"A\" options=\"16\"/></INDEXES></METADATA><ROWDATA/></DATAPACKET>",
+        "<DATAPACKET version=\"1\"><METADATA><FIELDS><FIELD name=\"A\" type=\"String\" size=\"-1\"/></FIELDS>"
+        "<INDEXES/></METADATA><ROWDATA/></DATAPACKET>",
+        "<DATAPACKET version=\"1\"><METADATA><FIELDS><FIELD name=\"A\" type=\"DateTime\"/></FIELDS><INDEXES/></METADATA>"
+        "<ROWDATA><ROW><V>nan</V></ROW></ROWDATA></DATAPACKET>",
+        "<DATAPACKET version=\"1\"><METADATA><FIELDS><FIELD name=\"A\" type=\"Date\"/></FIELDS><INDEXES/></METADATA>"
+        "<ROWDATA><ROW><V>5.2e81</V></ROW></ROWDATA></DATAPACKET>",
     };
     for (const char *packet : packets) {
         SCOPED_TRACE(packet);
