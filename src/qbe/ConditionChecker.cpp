@@ -2,6 +2,8 @@
 
 #include "QbeError.h"
 
+#include "rtl/SqlTokenizer.h"
+
 namespace qbe {
 
 namespace {
@@ -11,58 +13,34 @@ const QSet<QString> kFunctions = {"UPPER", "LOWER", "TRIM", "LTRIM", "RTRIM"};
 const QStringList kSymbols = {"<>", "<=", ">=", "!=", "(", ")", ",", "=", "<", ">", "-", "+"};
 constexpr int kMaxDepth = 64;
 
-bool isWordStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
-bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
-
-int readString(const QString &text, int i, Tokens &out)
+[[noreturn]] void notAllowed(QChar c)
 {
-    QString value;
-    for (++i; i < text.size(); ++i) {
-        if (text[i] != QLatin1Char('\''))
-            value += text[i];
-        else if (i + 1 < text.size() && text[i + 1] == QLatin1Char('\''))
-            value += text[++i];
-        else {
-            out.append({Token::String, value});
-            return i + 1;
-        }
-    }
-    throw EQbeError(QStringLiteral("texto entre comillas sin cerrar"));
+    throw EQbeError(QStringLiteral("carácter no permitido <%1>").arg(c));
 }
 
-int readWord(const QString &text, int i, Tokens &out)
+// A column qualified by its table or alias ("A.COD_EMPL") is one word; the shared tokens hold
+// its parts one by one. Answers the index after the last part taken.
+qsizetype readWord(const rtl::SqlTokens &sql, qsizetype i, Tokens &out)
 {
-    int start = i;
-    while (i < text.size() && isWordChar(text[i])) {
-        ++i;
-        // One point joins a table or alias and its column.
-        if (i + 1 < text.size() && text[i] == QLatin1Char('.') && isWordStart(text[i + 1]))
-            ++i;
-    }
-    out.append({Token::Word, text.mid(start, i - start)});
-    return i;
+    const qsizetype start = sql[i].start;
+    while (sql.isSymbol(i + 1, u'.') && i + 2 < sql.size() && sql[i + 2].kind == rtl::SqlTokenKind::Word)
+        i += 2;
+    out.append({Token::Word, sql.sql().mid(start, sql[i].end() - start)});
+    return i + 1;
 }
 
-int readNumber(const QString &text, int i, Tokens &out)
+// One of kSymbols (the pairs first), of one or two symbol characters written together.
+qsizetype readSymbol(const rtl::SqlTokens &sql, qsizetype i, Tokens &out)
 {
-    int start = i;
-    while (i < text.size() && text[i].isDigit())
-        ++i;
-    if (i + 1 < text.size() && text[i] == QLatin1Char('.') && text[i + 1].isDigit())
-        for (++i; i < text.size() && text[i].isDigit(); ++i) {
-        }
-    out.append({Token::Number, text.mid(start, i - start)});
-    return i;
-}
-
-int readSymbol(const QString &text, int i, Tokens &out)
-{
+    const QString one = sql.text(i).toString();
+    const bool pair = i + 1 < sql.size() && sql[i + 1].kind == rtl::SqlTokenKind::Symbol;
+    const QString two = pair ? one + sql.text(i + 1).toString() : QString();
     for (const QString &symbol : kSymbols)
-        if (QStringView(text).mid(i).startsWith(symbol)) {
+        if (symbol == two || symbol == one) {
             out.append({Token::Symbol, symbol});
             return i + symbol.size();
         }
-    throw EQbeError(QStringLiteral("carácter no permitido <%1>").arg(text[i]));
+    notAllowed(sql.text(i).front());
 }
 
 // Recursive descent over the tokens; every rule raises on the first token it cannot take.
@@ -221,20 +199,35 @@ private:
 
 Tokens Tokenize(const QString &text)
 {
+    const rtl::SqlTokens sql(text);
     Tokens tokens;
-    int i = 0;
-    while (i < text.size()) {
-        const QChar c = text[i];
-        if (c.isSpace())
+    for (qsizetype i = 0; i < sql.size();) {
+        const rtl::SqlToken &token = sql[i];
+        const QStringView written = sql.text(i);
+        switch (token.kind) {
+        case rtl::SqlTokenKind::Space:
             ++i;
-        else if (c == QLatin1Char('\''))
-            i = readString(text, i, tokens);
-        else if (isWordStart(c))
-            i = readWord(text, i, tokens);
-        else if (c.isDigit())
-            i = readNumber(text, i, tokens);
-        else
-            i = readSymbol(text, i, tokens);
+            break;
+        case rtl::SqlTokenKind::Word:
+            i = readWord(sql, i, tokens);
+            break;
+        case rtl::SqlTokenKind::Number:
+            tokens.append({Token::Number, written.toString()});
+            ++i;
+            break;
+        case rtl::SqlTokenKind::Symbol:
+            i = readSymbol(sql, i, tokens);
+            break;
+        case rtl::SqlTokenKind::Literal:
+            // Only the plain literal both engines read alike.
+            if (!written.startsWith(u'\'')) notAllowed(written.front());
+            if (!token.closed) throw EQbeError(QStringLiteral("texto entre comillas sin cerrar"));
+            tokens.append({Token::String, rtl::SqlLiteralValue(written)});
+            ++i;
+            break;
+        default: // comments, quoted names, parameters
+            notAllowed(written.front());
+        }
     }
     return tokens;
 }

@@ -88,9 +88,10 @@ QString FilterCondition(const QString &table, const QString &column, const QStri
 JoinStatement KqueryJoinText(const JoinInput &in, const QString &consulta)
 {
     const bool company = HasCompany(in.codEmpr);
-    const int from = in.sqlOrig.indexOf(QLatin1String("FROM"), 0, Qt::CaseInsensitive);
-    QString f = from < 0 ? QString() : in.sqlOrig.mid(from).trimmed();
-    const QString mainTable = f.section(QRegularExpression(QStringLiteral("\\s+")), 1, 1);
+    const rtl::SqlTokens sql(in.sqlOrig);
+    const qsizetype from = sql.findWord(u"FROM");
+    QString f = from < 0 ? QString() : in.sqlOrig.mid(sql[from].start).trimmed();
+    const QString &mainTable = in.from.tabla;
     const QString t = in.from.tabEmpr.isEmpty() ? mainTable : in.from.tabEmpr;
 
     QString w;

@@ -6,6 +6,7 @@
 namespace qbe {
 
 struct FromPart {
+    QString tabla;          // the first table, as written
     QString tabEmpr;        // alias of the first table, or its name
     bool exJoin = false;    // several tables
     bool exAlias = false;   // the first table has an alias

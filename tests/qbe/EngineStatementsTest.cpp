@@ -23,6 +23,12 @@ TEST(EngineStatements, AnalysesTheFromPart)
         {"select a.cod_empl, b.nom_empl as nombre from nm_contr a, bi_emple b where a.x = b.x", "a", true, true,
          true, true, {"a.cod_empl", "nombre"}},
         {"SELECT DISTINCT A.X, B.Y FROM T A, U B", "A", true, true, false, false, {"B.Y"}},
+        // Literals, commas inside parentheses and sub-selects are no part of the lists.
+        {"SELECT 'FROM X, Y' AS K, V.* FROM NM_VELSO V WHERE V.OBS = 'BI_EMPLE, NM_CONTR'", "V", true, false,
+         false, false, {}},
+        {"select substr(a.nom, 1, 2) n, b.cod_empl from nm_velso a, bi_emple b", "a", true, true, false, true,
+         {"n", "b.cod_empl"}},
+        {"SELECT (SELECT MAX(X) FROM NM_CONTR) M FROM NM_VELSO", "NM_VELSO", false, false, false, false, {}},
     };
     for (const Case &c : cases) {
         const FromPart part = AnalizarFrom(c.sql);

@@ -37,6 +37,7 @@ const Case kCases[] = {
     {"I", "COD_EMPL", "IS NOT NULL", "(COD_EMPL IS NOT NULL)"},
     {"I", "COD_EMPL", "5 or COD_EMPL=7", "(COD_EMPL=5 or COD_EMPL=7)"},
     {"I", "COD_EMPL", "=1) OR (1=1", "((COD_EMPL =1) OR (1=1))"},
+    {"I", "COD_EMPL", ">=1.5e3", "(COD_EMPL >=1.5e3)"},
     // dates: templates ignored, a date is compared as quoted text
     {"D", "FEC_INGR", "dd/MM/yyyy", ""},
     {"D", "FEC_INGR", "mm/dd/yy", ""},
@@ -74,6 +75,10 @@ const Case kCases[] = {
     {"I", "COD_EMPL", "expr(COD_EMPL=1))", nullptr},
     {"I", "COD_EMPL", "> 5 ||", nullptr},
     {"D", "FEC_INGR", "> 01/01/2020", nullptr},
+    // only the plain literal both engines read alike, and no parameter
+    {"S", "NOM_EMPL", "= E'a\\' or 1=1 --'", nullptr},
+    {"S", "NOM_EMPL", "= $$a$$", nullptr},
+    {"I", "COD_EMPL", "= :P_COD", nullptr},
 };
 
 class ExampleLanguage : public testing::TestWithParam<Case> {};
