@@ -43,6 +43,31 @@ qsizetype readSymbol(const rtl::SqlTokens &sql, qsizetype i, Tokens &out)
     notAllowed(sql.text(i).front());
 }
 
+// Reads the shared token at `i` into `out`; answers the index of the next one to read.
+qsizetype readToken(const rtl::SqlTokens &sql, qsizetype i, Tokens &out)
+{
+    const QStringView written = sql.text(i);
+    switch (sql[i].kind) {
+    case rtl::SqlTokenKind::Space:
+        return i + 1;
+    case rtl::SqlTokenKind::Word:
+        return readWord(sql, i, out);
+    case rtl::SqlTokenKind::Symbol:
+        return readSymbol(sql, i, out);
+    case rtl::SqlTokenKind::Number:
+        out.append({Token::Number, written.toString()});
+        return i + 1;
+    case rtl::SqlTokenKind::Literal:
+        // Only the plain literal both engines read alike.
+        if (!written.startsWith(u'\'')) notAllowed(written.front());
+        if (!sql[i].closed) throw EQbeError(QStringLiteral("texto entre comillas sin cerrar"));
+        out.append({Token::String, rtl::SqlLiteralValue(written)});
+        return i + 1;
+    default: // comments, quoted names, parameters
+        notAllowed(written.front());
+    }
+}
+
 // Recursive descent over the tokens; every rule raises on the first token it cannot take.
 class Parser {
 public:
@@ -201,34 +226,8 @@ Tokens Tokenize(const QString &text)
 {
     const rtl::SqlTokens sql(text);
     Tokens tokens;
-    for (qsizetype i = 0; i < sql.size();) {
-        const rtl::SqlToken &token = sql[i];
-        const QStringView written = sql.text(i);
-        switch (token.kind) {
-        case rtl::SqlTokenKind::Space:
-            ++i;
-            break;
-        case rtl::SqlTokenKind::Word:
-            i = readWord(sql, i, tokens);
-            break;
-        case rtl::SqlTokenKind::Number:
-            tokens.append({Token::Number, written.toString()});
-            ++i;
-            break;
-        case rtl::SqlTokenKind::Symbol:
-            i = readSymbol(sql, i, tokens);
-            break;
-        case rtl::SqlTokenKind::Literal:
-            // Only the plain literal both engines read alike.
-            if (!written.startsWith(u'\'')) notAllowed(written.front());
-            if (!token.closed) throw EQbeError(QStringLiteral("texto entre comillas sin cerrar"));
-            tokens.append({Token::String, rtl::SqlLiteralValue(written)});
-            ++i;
-            break;
-        default: // comments, quoted names, parameters
-            notAllowed(written.front());
-        }
-    }
+    for (qsizetype i = 0; i < sql.size();)
+        i = readToken(sql, i, tokens);
     return tokens;
 }
 
