@@ -7,7 +7,9 @@
 #include "controls/KsCmbCodigo.h"
 #include "controls/PravelDBgrid.h"
 #include "data/SClientDataSet.h"
+#include "db/DataSetModel.h"
 #include "db/DataSource.h"
+#include "db/DbTypes.h"
 #include "db/Field.h"
 #include "qbe/KSDBQbe.h"
 #include "rtl/Application.h"
@@ -143,6 +145,9 @@ TCaptura::TCaptura(QWidget *owner) : QDialog(owner)
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setGeometry(8, 50, 705, 300);
     DBGrid1->setDataSource(Datos1);
+    // A list to choose from: moving through it never opens a cell editor.
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     connect(DBGrid1, &QTableView::doubleClicked, this, [this] { guarded([this] { DBGrid1DblClick(); }); });
 
     KNavegador1 = new controls::TKNavegador(this);
@@ -348,7 +353,21 @@ void TCaptura::edtBusquedaChange(const QString &text)
         edtValor->clear();
         return;
     }
-    CdsTmp->Locate(name, value, db::loCaseInsensitive | db::loPartialKey);
+    if (db::IsNumericType(field->DataType())) locateLeadingDigits(*field, text);
+    else CdsTmp->Locate(name, value, db::loCaseInsensitive | db::loPartialKey);
+}
+
+// A number is found by the digits it starts with, as the user reads it in the list.
+void TCaptura::locateLeadingDigits(const db::Field &field, const QString &digits)
+{
+    const db::DataSetModel &rows = *DBGrid1->dataSetModel();
+    const int column = rows.columnOf(&field);
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        if (rows.index(row, column).data().toString().startsWith(digits)) {
+            CdsTmp->setRecNo(row + 1);
+            return;
+        }
+    }
 }
 
 void TCaptura::SpeedButton1Click()

@@ -20,6 +20,7 @@ class SClientDataSet;
 namespace db {
 class DataSet;
 class DataSource;
+class Field;
 }
 namespace qbe {
 class TKSDBQbe;
@@ -76,6 +77,7 @@ protected:
 
 private:
     void FormShow();
+    void locateLeadingDigits(const db::Field &field, const QString &digits);
 };
 
 // Creates the module's selection window (the load call's factory); it is the window

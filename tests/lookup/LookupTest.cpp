@@ -17,7 +17,9 @@
 #include "ui/Tag.h"
 
 #include <QCoreApplication>
+#include <QApplication>
 #include <QFile>
+#include <QTest>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -207,6 +209,44 @@ TEST_F(Lookup, IncrementalSearchKeepsToTheColumnsType)
         w.SpeedButton1->click();
         EXPECT_EQ(w.edtBusqueda->text(), "4");
         EXPECT_EQ(w.edtValor->text(), "");
+        w.reject();
+    });
+}
+
+// Typed as a user types: each key goes where the focus is.
+void typeWhereTheFocusIs(const QString &text)
+{
+    for (const QChar c : text) {
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, c.toLatin1());
+    }
+}
+
+TEST_F(Lookup, SearchBoxKeepsTheFocusAndNumbersMatchTheirLeadingDigits)
+{
+    show([](TCaptura &w) {
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        w.edtBusqueda->setFocus();
+        w.CmbCampos->setCurrentIndex(1); // NRO_CONT
+        typeWhereTheFocusIs("c1-005");
+        EXPECT_EQ(QApplication::focusWidget(), w.edtBusqueda);
+        EXPECT_EQ(w.edtBusqueda->text(), "c1-005");
+        EXPECT_EQ(w.CdsTmp->FieldByName("NRO_CONT")->AsString(), "C1-005");
+        EXPECT_EQ(w.CdsTmp->State(), db::dsBrowse);
+
+        w.CmbCampos->setCurrentIndex(0); // COD_EMPL, a number
+        w.edtBusqueda->clear();
+        typeWhereTheFocusIs("306");
+        EXPECT_EQ(QApplication::focusWidget(), w.edtBusqueda);
+        EXPECT_EQ(w.CdsTmp->FieldByName("COD_EMPL")->AsString(), "30678912");
+
+        // The list is for choosing: a key on the grid edits nothing.
+        w.DBGrid1->setFocus();
+        QTest::keyClick(w.DBGrid1, Qt::Key_A);
+        EXPECT_EQ(w.CdsTmp->State(), db::dsBrowse);
+        EXPECT_EQ(QApplication::focusWidget(), w.DBGrid1); // no cell editor took it
         w.reject();
     });
 }
