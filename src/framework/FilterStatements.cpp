@@ -153,8 +153,7 @@ QString CortarSqlBase(const QString &base, QString &where, const QString &alias,
     const QString condition = masked.mid(wherePos + 5).replace(QLatin1Char('=') + code, QStringLiteral("= ") + code).trimmed();
     const QString company = PrefijoAlias(alias).toUpper() + kCodEmpr + code;
     if (condition.startsWith(company)) return base.left(wherePos);
-    static const QRegularExpression whereWord(QStringLiteral("\\bWHERE\\b"), QRegularExpression::CaseInsensitiveOption);
-    where.remove(whereWord);
+    where = QuitarPalabras(where, {QStringLiteral("WHERE")});
     const qsizetype at = masked.indexOf(company);
     if (at >= 0) return base.left(at);
     // The base's own condition stays whole; the new one is added to it.

@@ -75,13 +75,11 @@ QString SustituirParametros(const QString &statement, const db::Params &params)
 
 QString TablaLogGeneral(const QString &tipo, const QString &statement)
 {
-    const rtl::SqlTokens tokens(statement.toUpper());
-    const qsizetype found = tokens.findWord(tipo == QLatin1String("E") ? u"SET" : u"WHERE");
-    QString tabla;
-    for (qsizetype i = 0; i < (found < 0 ? tokens.size() : found); ++i)
-        if (!tokens.isWord(i, u"DELETE") && !tokens.isWord(i, u"UPDATE") && !tokens.isWord(i, u"FROM"))
-            tabla += tokens.text(i);
-    return tabla.trimmed();
+    const QString text = statement.toUpper();
+    const qsizetype end = PosPalabra(SqlSinLiterales(text), tipo == QLatin1String("E") ? QStringLiteral("SET")
+                                                                                      : QStringLiteral("WHERE"));
+    return QuitarPalabras(text.left(end), {QStringLiteral("DELETE"), QStringLiteral("UPDATE"), QStringLiteral("FROM")})
+        .trimmed();
 }
 
 } // namespace framework

@@ -98,6 +98,16 @@ QString QuitarAlias(const QString &sql, const QString &alias)
     return text;
 }
 
+QString QuitarPalabras(const QString &sql, const QStringList &words)
+{
+    const rtl::SqlTokens tokens(sql);
+    QString text;
+    for (qsizetype i = 0; i < tokens.size(); ++i)
+        if (tokens[i].kind != SqlTokenKind::Word || !words.contains(tokens.text(i), Qt::CaseInsensitive))
+            text += tokens.text(i);
+    return text;
+}
+
 QStringList PartirEnAnd(const QString &text)
 {
     const rtl::SqlTokens tokens(text);

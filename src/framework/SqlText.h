@@ -15,6 +15,8 @@ QString SqlSinLiterales(const QString &sql);
 qsizetype PosPalabra(const QString &masked, const QString &word, qsizetype from = 0);
 // Every "alias." that starts a column name outside the literals removed, ignoring letter case.
 QString QuitarAlias(const QString &sql, const QString &alias);
+// Every word of `words` outside the literals removed, ignoring letter case.
+QString QuitarPalabras(const QString &sql, const QStringList &words);
 // The pieces between the words AND outside the literals, trimmed, empty ones dropped.
 QStringList PartirEnAnd(const QString &text);
 // A number as written, or a literal already well quoted, kept; anything else quoted.

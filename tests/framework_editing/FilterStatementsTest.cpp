@@ -124,6 +124,9 @@ TEST(FilterStatements, BaseSqlCut)
         // Without the company condition the base is kept whole.
         {"SELECT * FROM NM_VELSO WHERE EST_VELS = 'N'", "", "WHERE COD_EMPR = 1", "SELECT * FROM NM_VELSO WHERE EST_VELS = 'N'",
          "AND COD_EMPR = 1"},
+        // A WHERE inside a value of the new condition stays.
+        {"SELECT * FROM NM_VELSO WHERE EST_VELS = 'N'", "", "WHERE COD_EMPR = 1 AND OBS = 'where'",
+         "SELECT * FROM NM_VELSO WHERE EST_VELS = 'N'", "AND COD_EMPR = 1 AND OBS = 'where'"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.base);

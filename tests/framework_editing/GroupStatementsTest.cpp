@@ -147,8 +147,20 @@ TEST(SqlText, LiteralsAndValues)
                           {"5 OR 1=1", "'5 OR 1=1'"}, {"'a' OR 'b'='b'", "'''a'' OR ''b''=''b'''"},
                           {"01/02/2020", "'01/02/2020'"}};
     for (const Case &c : cases) EXPECT_EQ(ValorSql(c.value), c.sql) << c.value;
+    EXPECT_EQ(QuitarPalabras("WHERE A = 'where' and where(B)", {"WHERE"}), " A = 'where' and (B)");
     EXPECT_EQ(PartirEnAnd(" AND COD_EMPL = 5 AND NOM_EMPL = 'FERNANDO AND LUIS' and X=1"),
               QStringList({"COD_EMPL = 5", "NOM_EMPL = 'FERNANDO AND LUIS'", "X=1"}));
+}
+
+// Both texts keep the positions of the SQL; literals and quoted names keep their letters, and a
+// line comment cannot swallow the next line once line breaks are blanks.
+TEST(SqlText, UpperCaseAndMaskedTextsKeepPositions)
+{
+    const QString sql = "select 'a''b', \"Nom\" from t -- x\nwhere /* c */ E'x' = $$y$$";
+    EXPECT_EQ(SqlMayusculas(sql), "SELECT 'a''b', \"Nom\" FROM T      WHERE /* C */ E'x' = $$y$$");
+    EXPECT_EQ(SqlSinLiterales(sql), "SELECT '####', \"###\" FROM T #### WHERE ####### E'#' = $$#$$");
+    EXPECT_EQ(PosPalabra(SqlSinLiterales(sql), "WHERE"), sql.indexOf("where"));
+    EXPECT_EQ(PosPalabra(SqlSinLiterales("SELECT 'FROM' FROM_X, X FROM T"), "FROM"), 24);
 }
 
 TEST(GroupStatements, ParametersOfTheMainQueryBecomeLiterals)
