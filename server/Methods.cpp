@@ -223,7 +223,7 @@ QString runStatement(Call &call, const QString &statement, const Variant &state)
         {QStringLiteral("PDT_ACT_HORA"), rpc::FieldType::DateTime, rtl::DateTime::now()},
         {QStringLiteral("PST_ACT_ESTA"), rpc::FieldType::String, state.isEmptyOrNull() ? Variant("M") : state}};
     const BoundSql bound = bindParams(call, sql, stamps);
-    inTransaction(call.db, [&] { call.db.clientExecute(bound.sql, bound.values, Restriction{false, table->name}); });
+    inTransaction(call.db, [&] { call.db.clientExecute(bound.sql, bound.values, Restriction{false, table->name, std::nullopt}); });
     return {};
 }
 

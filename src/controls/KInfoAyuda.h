@@ -17,8 +17,8 @@ class LinkOpener;
 
 struct TInfoAyudaControls {
     QPointer<QLabel> ObjetoLabel;
-    QString Path;
-    QString Parametros;
+    QString Path{};
+    QString Parametros{};
     intptr_t HandleTareas = 0;
 };
 

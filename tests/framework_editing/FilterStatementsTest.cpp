@@ -94,7 +94,9 @@ TEST(FilterStatements, SavedQueryConditions)
         SCOPED_TRACE(c.value);
         const std::optional<QString> condition = CondicionConsultaGuardada(c.column, c.value, c.type);
         ASSERT_EQ(condition.has_value(), c.condition != nullptr);
-        if (condition) EXPECT_EQ(*condition, c.condition);
+        if (condition) {
+            EXPECT_EQ(*condition, c.condition);
+        }
     }
     EXPECT_THROW(CondicionConsultaGuardada("COD_EMPL", "BETWEEN 1 AND 9) OR (1=1", db::ftFloat), rtl::Exception);
     EXPECT_EQ(CampoConsultaGuardada("a.nom_empl", "A"), "NOM_EMPL");

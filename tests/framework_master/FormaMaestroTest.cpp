@@ -283,7 +283,9 @@ TEST_F(FormaMaestro, AllCompaniesHideInsertUntilARealCompanyIsChosen)
         window.cmbEmpresaChange();
         EXPECT_EQ(window.KNvgdrFrm->VisibleButtons().contains(controls::nbInsert), step.insert);
         EXPECT_EQ(rtl::Application::instance().Tag, step.tag);
-        if (step.tag) EXPECT_EQ(window.PD->palette().color(QPalette::Window), ui::toQColor(step.status));
+        if (step.tag) {
+            EXPECT_EQ(window.PD->palette().color(QPalette::Window), ui::toQColor(step.status));
+        }
     }
     EXPECT_EQ(window.pnlEmpresa->text(), "MINANDINA");
 }

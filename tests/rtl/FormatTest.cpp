@@ -98,7 +98,9 @@ TEST(StrToDate, ReadsWithTheGivenOrder)
         DateTime value;
         const bool ok = TryStrToDate(QString::fromUtf8(c.text), value, QString::fromUtf8(c.format));
         EXPECT_EQ(ok, c.expected.isValid()) << c.text;
-        if (ok) EXPECT_EQ(value.toDate(), c.expected) << c.text;
+        if (ok) {
+            EXPECT_EQ(value.toDate(), c.expected) << c.text;
+        }
     }
     EXPECT_THROW(StrToDate(QStringLiteral("x")), EConvertError);
 }

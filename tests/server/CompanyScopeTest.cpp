@@ -83,8 +83,9 @@ TEST_F(CompanyScope, QualifiedNamesDoNotGoRoundTheScope)
         else
             EXPECT_THROW(supervisor.client->open(temporal, text), rtl::Exception) << sql;
     }
-    if (server->isPostgres())
+    if (server->isPostgres()) {
         EXPECT_EQ(supervisor.client->open(temporal, QStringLiteral("SELECT COUNT(*) FROM public.NM_VELSO")).rows[0][0].toInt(), 2);
+    }
 }
 
 } // namespace

@@ -26,28 +26,29 @@ void ScriptedDialogs::queue(int kindMask, Answer answer)
 
 void ScriptedDialogs::answer(int result, const QString &expected)
 {
-    queue(bit(Prompt::Message), {0, result, expected.isEmpty() ? std::nullopt : std::optional(expected)});
+    queue(bit(Prompt::Message),
+          {.result = result, .text = expected.isEmpty() ? std::nullopt : std::optional(expected)});
 }
 
-void ScriptedDialogs::answerInput(std::optional<QString> value) { queue(bit(Prompt::Input), {0, 0, value}); }
+void ScriptedDialogs::answerInput(std::optional<QString> value) { queue(bit(Prompt::Input), {.text = value}); }
 
 void ScriptedDialogs::answerFile(std::optional<QString> fileName)
 {
-    queue(bit(Prompt::OpenFile) | bit(Prompt::SaveFile), {0, 0, fileName});
+    queue(bit(Prompt::OpenFile) | bit(Prompt::SaveFile), {.text = fileName});
 }
 
-void ScriptedDialogs::answerFolder(std::optional<QString> folder) { queue(bit(Prompt::Folder), {0, 0, folder}); }
+void ScriptedDialogs::answerFolder(std::optional<QString> folder) { queue(bit(Prompt::Folder), {.text = folder}); }
 
 void ScriptedDialogs::answerColor(std::optional<QColor> color)
 {
-    queue(bit(Prompt::Color), {0, 0, std::nullopt, color});
+    queue(bit(Prompt::Color), {.color = color});
 }
 
-void ScriptedDialogs::answerPrinter(bool accept) { queue(bit(Prompt::Printer), {0, accept ? 1 : 0}); }
+void ScriptedDialogs::answerPrinter(bool accept) { queue(bit(Prompt::Printer), {.result = accept ? 1 : 0}); }
 
 void ScriptedDialogs::onModal(ModalHandler handler)
 {
-    queue(bit(Prompt::Modal), {0, 0, std::nullopt, std::nullopt, std::move(handler)});
+    queue(bit(Prompt::Modal), {.modal = std::move(handler)});
 }
 
 void ScriptedDialogs::reset()
@@ -71,15 +72,18 @@ std::optional<ScriptedDialogs::Answer> ScriptedDialogs::take(const Prompt &promp
 
 int ScriptedDialogs::message(const ui::Message &message)
 {
-    const auto answer = take({Prompt::Message, message.caption, message.text, message.type, message.buttons});
+    const auto answer = take({.kind = Prompt::Message, .caption = message.caption, .text = message.text,
+                               .type = message.type, .buttons = message.buttons});
     if (!answer) return ui::mrCancel;
-    if (answer->text) EXPECT_EQ(message.text.toStdString(), answer->text->toStdString());
+    if (answer->text) {
+        EXPECT_EQ(message.text.toStdString(), answer->text->toStdString());
+    }
     return answer->result;
 }
 
 bool ScriptedDialogs::input(const QString &caption, const QString &prompt, QString &value)
 {
-    const auto answer = take({Prompt::Input, caption, prompt});
+    const auto answer = take({.kind = Prompt::Input, .caption = caption, .text = prompt});
     if (!answer || !answer->text) return false;
     value = *answer->text;
     return true;
@@ -87,7 +91,8 @@ bool ScriptedDialogs::input(const QString &caption, const QString &prompt, QStri
 
 bool ScriptedDialogs::fileAnswer(Prompt::Kind kind, ui::FileRequest &request)
 {
-    const auto answer = take({kind, request.caption, request.fileName, ui::mtCustom, 0, request.filter});
+    const auto answer = take({.kind = kind, .caption = request.caption, .text = request.fileName, .type = ui::mtCustom,
+                               .filter = request.filter});
     if (!answer || !answer->text) return false;
     request.fileName = *answer->text;
     request.fileNames = {request.fileName};
@@ -100,7 +105,7 @@ bool ScriptedDialogs::saveFile(ui::FileRequest &request) { return fileAnswer(Pro
 
 bool ScriptedDialogs::selectFolder(const QString &caption, QString &folder)
 {
-    const auto answer = take({Prompt::Folder, caption, folder});
+    const auto answer = take({.kind = Prompt::Folder, .caption = caption, .text = folder});
     if (!answer || !answer->text) return false;
     folder = *answer->text;
     return true;
@@ -108,7 +113,7 @@ bool ScriptedDialogs::selectFolder(const QString &caption, QString &folder)
 
 bool ScriptedDialogs::chooseColor(QColor &color)
 {
-    const auto answer = take({Prompt::Color, QString(), color.name()});
+    const auto answer = take({.kind = Prompt::Color, .text = color.name()});
     if (!answer || !answer->color) return false;
     color = *answer->color;
     return true;
@@ -116,13 +121,13 @@ bool ScriptedDialogs::chooseColor(QColor &color)
 
 bool ScriptedDialogs::printerSetup(QPrinter &)
 {
-    const auto answer = take({Prompt::Printer});
+    const auto answer = take({.kind = Prompt::Printer});
     return answer && answer->result != 0;
 }
 
 int ScriptedDialogs::runModal(QDialog &dialog)
 {
-    const auto answer = take({Prompt::Modal, dialog.windowTitle(), dialog.objectName()});
+    const auto answer = take({.kind = Prompt::Modal, .caption = dialog.windowTitle(), .text = dialog.objectName()});
     if (!answer) return ui::mrCancel;
     dialog.setResult(0);
     // Modal as a real run is, so the windows under it are blocked meanwhile.

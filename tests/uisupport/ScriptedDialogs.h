@@ -14,11 +14,11 @@ namespace uisupport {
 struct Prompt {
     enum Kind { Message, Input, OpenFile, SaveFile, Folder, Color, Printer, Modal };
     Kind kind = Message;
-    QString caption;
-    QString text;      // message or input prompt; the window's objectName for Modal
+    QString caption{};
+    QString text{};    // message or input prompt; the window's objectName for Modal
     ui::MsgDlgType type = ui::mtInformation;
     ui::MsgDlgButtons buttons = 0;
-    QString filter;    // file dialogs
+    QString filter{};  // file dialogs
 };
 
 class ScriptedDialogs : public ui::Dialogs {
@@ -56,9 +56,9 @@ private:
     struct Answer {
         int kindMask = 0;
         int result = 0;
-        std::optional<QString> text;
-        std::optional<QColor> color;
-        ModalHandler modal;
+        std::optional<QString> text{};
+        std::optional<QColor> color{};
+        ModalHandler modal{};
     };
 
     void queue(int kindMask, Answer answer);
