@@ -17,7 +17,9 @@ TEST_P(WhereOfLinesTest, FindsTheStatementsOwnWhere)
 {
     const lookup::WhereOfLines found = lookup::FindWhere(GetParam().lines);
     EXPECT_EQ(found.line, GetParam().line);
-    if (found.line >= 0) EXPECT_EQ(found.column, GetParam().column);
+    if (found.line >= 0) {
+        EXPECT_EQ(found.column, GetParam().column);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -213,7 +213,9 @@ TEST(ReportPrepare, ColumnHeaderOnEveryPageFooterAtTheBottomSummaryOnce)
         EXPECT_EQ(find(page, QStringLiteral("Líneas")) != nullptr, i == 2);
         for (const TextRun &t : page.texts) {
             if (t.text.startsWith(QLatin1String("Nombre "))) ++lines;
-            if (&t != footer) EXPECT_LE(t.rect.bottom(), footerTop + 0.01) << t.text.toStdString();
+            if (&t != footer) {
+                EXPECT_LE(t.rect.bottom(), footerTop + 0.01) << t.text.toStdString();
+            }
         }
     }
     EXPECT_EQ(lines, 70);

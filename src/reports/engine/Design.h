@@ -58,11 +58,11 @@ enum class Shift { Never, Always, WhenOverlapped };
 
 struct ReportObject {
     ObjectKind kind = ObjectKind::Text;
-    QString name;
-    Rect rect;
+    QString name{};
+    Rect rect{};
     // Text with [expressions] for text objects; the file name for a picture read from a file.
-    QString text;
-    FontSpec font;
+    QString text{};
+    FontSpec font{};
     HAlign hAlign = HAlign::Left;
     VAlign vAlign = VAlign::Top;
     bool wordWrap = true;
@@ -74,8 +74,8 @@ struct ReportObject {
     Stretch stretch = Stretch::None;
     Shift shift = Shift::Never;
     // A picture from a bytes field: dataset and field name.
-    QString dataSet;
-    QString dataField;
+    QString dataSet{};
+    QString dataField{};
     bool centerPicture = true;
     friend bool operator==(const ReportObject &, const ReportObject &) = default;
 };
