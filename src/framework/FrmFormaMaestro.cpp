@@ -598,8 +598,31 @@ void TfrmFormaMaestro::FormClose()
     }
 }
 
+// A pending edit is saved, discarded or kept with the window open, as the user answers.
+bool TfrmFormaMaestro::mayClose()
+{
+    db::DataSet *main = MainDataSet();
+    if (!main || (main->State() != db::dsEdit && main->State() != db::dsInsert)) return true;
+    const int answer = ui::Dialogs::instance().MessageDlg(
+        QString::fromUtf8("El registro tiene cambios sin guardar. ¿Desea guardarlos antes de cerrar?"),
+        ui::mtConfirmation, ui::mbYesNoCancel);
+    if (answer == ui::mrNo) main->Cancel();
+    if (answer != ui::mrYes) return answer == ui::mrNo;
+    try {
+        main->Post();
+    } catch (const rtl::Exception &) {
+        rtl::Application::instance().HandleCurrentException();
+        return false;
+    }
+    return true;
+}
+
 void TfrmFormaMaestro::closeEvent(QCloseEvent *event)
 {
+    if (!mayClose()) {
+        event->ignore();
+        return;
+    }
     guarded([this] { FormClose(); })();
     TFrmCliAncestro::closeEvent(event);
 }

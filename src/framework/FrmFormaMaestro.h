@@ -242,6 +242,7 @@ protected:
 
 private:
     QList<QAbstractItemView *> ownGrids() const;
+    bool mayClose();
     void buildLayout();
     void buildToolbar();
     void buildMenu();

@@ -26,6 +26,11 @@ void MenuWindow::resizeEvent(QResizeEvent *event)
 
 void MenuWindow::closeEvent(QCloseEvent *event)
 {
+    // The module's window may keep the frame open (a pending edit the user wants to keep).
+    if (centralWidget() && !centralWidget()->close()) {
+        event->ignore();
+        return;
+    }
     // Unloading frees the module's window: take it out of the frame first.
     if (QWidget *moduleWindow = takeCentralWidget()) moduleWindow->setParent(nullptr);
     m_module.unload();

@@ -359,6 +359,45 @@ TEST_F(DeclarationWindow, DialogsOpenedFromTheWindowHaveWorkingGrids)
     EXPECT_TRUE(w->DBGFrm->isEnabled());
 }
 
+TEST_F(DeclarationWindow, ClosingWithAPendingEditAsksToSaveDiscardOrStay)
+{
+    const QString question = QString::fromUtf8("El registro tiene cambios sin guardar. ¿Desea guardarlos antes de cerrar?");
+    TFrmNmVelso *w = load();
+    ASSERT_NE(w, nullptr);
+    listAll(*w);
+    db::DataSet &velso = *w->MainDataSet();
+    ASSERT_TRUE(velso.Locate(QStringLiteral("NRO_CONT"), QStringLiteral("C1-001")));
+    velso.Edit();
+    velso.FieldByName(QStringLiteral("FEC_PERU"))->setAsString(QStringLiteral("11/04/2025"));
+
+    dialogs().answer(ui::mrCancel, question);
+    EXPECT_FALSE(w->close());
+    EXPECT_EQ(velso.State(), db::dsEdit);
+
+    dialogs().answer(ui::mrYes, question);
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(velso.State(), db::dsBrowse);
+    const auto rows = serverRows(QStringLiteral("SELECT FEC_PERU FROM NM_VELSO WHERE NRO_CONT = 'C1-001'"));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rtl::VarToStr(rows[0][0]).toStdString(), "11/04/2025");
+
+    // Discarded: the server keeps what it had.
+    w->show();
+    velso.Edit();
+    velso.FieldByName(QStringLiteral("FEC_PERU"))->setAsString(QStringLiteral("12/04/2025"));
+    dialogs().answer(ui::mrNo, question);
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(velso.FieldByName(QStringLiteral("FEC_PERU"))->AsString().toStdString(), "11/04/2025");
+    EXPECT_EQ(rtl::VarToStr(serverRows(QStringLiteral("SELECT FEC_PERU FROM NM_VELSO WHERE NRO_CONT = 'C1-001'"))[0][0])
+                  .toStdString(),
+              "11/04/2025");
+
+    // Nothing pending: no question.
+    w->show();
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(dialogs().pending(), 0);
+}
+
 TEST_F(DeclarationWindow, PlainMasterFormForTheHost)
 {
     auto *form = reinterpret_cast<QObject *>(PFormCreate(4242));
