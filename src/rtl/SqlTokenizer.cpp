@@ -93,7 +93,8 @@ private:
     {
         for (++i; i < n; ++i) {
             if (backslashEscapes && s[i] == u'\\') {
-                ++i;
+                if (i + 1 < n) // a backslash at the very end escapes nothing
+                    ++i;
                 continue;
             }
             if (s[i] != quote)

@@ -46,6 +46,20 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"'open", "L'open"},
         Case{"Ñandú = 1", "WÑandú S= N1"}));
 
+// Every character in exactly one token, also where a literal, name or comment runs to the end.
+TEST(SqlTokenizer, TokensCoverTheTextExactly)
+{
+    for (const char *sql : {"E'a\\", "E'\\", "'a''", "\"b", "/* c", "-- d", "$t$x", "A = 1"}) {
+        const SqlTokens t(QString::fromUtf8(sql));
+        qsizetype at = 0;
+        for (const rtl::SqlToken &token : t.tokens()) {
+            EXPECT_EQ(token.start, at) << sql;
+            at = token.end();
+        }
+        EXPECT_EQ(at, t.sql().size()) << sql;
+    }
+}
+
 TEST(SqlTokenizer, FindsWordsOutsideParenthesesAndLiterals)
 {
     const SqlTokens t(QStringLiteral("SELECT 'FROM' AS K, (SELECT 1 FROM X) FROM NM_VELSO V"));
