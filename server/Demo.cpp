@@ -4,6 +4,8 @@
 #include "rtl/Exception.h"
 
 #include <QRegularExpression>
+#include <QtEndian>
+#include <cmath>
 
 namespace server {
 
@@ -108,6 +110,47 @@ const char *noticeBody =
     "Entrega de RRHH a la CGR: del <<fivodjj>> al <<flvodjj>>    Entregada: <<fecrcum>>\n\n"
     "Atentamente,\nRecursos Humanos";
 
+// The demo company's report logo: a 24-bit BMP drawn here (mountains under a sun on navy), so
+// that the demo carries no picture file.
+QByteArray demoLogo()
+{
+    constexpr int width = 160, height = 100, rowBytes = width * 3;
+    QByteArray bmp(54 + rowBytes * height, '\0');
+    auto put32 = [&](int at, quint32 value) { qToLittleEndian<quint32>(value, bmp.data() + at); };
+    auto put16 = [&](int at, quint16 value) { qToLittleEndian<quint16>(value, bmp.data() + at); };
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    put32(2, quint32(bmp.size()));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, width);
+    put32(22, height);
+    put16(26, 1);
+    put16(28, 24);
+    put32(34, quint32(rowBytes * height));
+    put32(38, 2835);
+    put32(42, 2835);
+    for (int y = 0; y < height; ++y) {
+        const int top = height - 1 - y;  // rows are stored bottom-up
+        for (int x = 0; x < width; ++x) {
+            int r = 0x1f, g = 0x3a, b = 0x6e;  // navy
+            const bool sun = (x - 118) * (x - 118) + (top - 30) * (top - 30) < 15 * 15;
+            const bool far = top > 40 + std::abs(x - 100) * 0.8;
+            const bool near = top > 52 + std::abs(x - 55) * 0.9;
+            const bool snow = near && top < 64;
+            if (sun) r = 0xf2, g = 0xb6, b = 0x32;
+            if (far) r = 0x6d, g = 0x8c, b = 0xb5;
+            if (near) r = 0xe8, g = 0xee, b = 0xf5;
+            if (near && !snow) r = 0x3b, g = 0x6e, b = 0x4f;
+            char *pixel = bmp.data() + 54 + y * rowBytes + x * 3;
+            pixel[0] = char(b);
+            pixel[1] = char(g);
+            pixel[2] = char(r);
+        }
+    }
+    return bmp;
+}
+
 struct Person {
     double code;
     const char *first;
@@ -118,11 +161,14 @@ struct Person {
 void createCompany(Database &db, int company, const QString &initials, const QString &name, const QString &domain,
                    const QList<Person> &people)
 {
+    // Only the first company has a report logo.
     insertRows(db, QStringLiteral("GN_EMPRE"),
-               QStringLiteral("COD_EMPR INI_EMPR NOM_EMPR NIT_EMPR PAI_EMPR UNI_DADE UNI_DADS CEN_TAVO TER_MINA FOR_CTVO EMP_DEFA"),
+               QStringLiteral("COD_EMPR INI_EMPR NOM_EMPR NIT_EMPR PAI_EMPR UNI_DADE UNI_DADS CEN_TAVO TER_MINA FOR_CTVO EMP_DEFA "
+                              "BMP_REPO"),
                {{company, initials, name, company == 1 ? 20100047218.0 : 20512345678.0, 1, QStringLiteral("SOL"),
                  QStringLiteral("SOLES"), QStringLiteral("CÉNTIMOS"), QStringLiteral(""), QStringLiteral("00/100"),
-                 company == 1 ? QStringLiteral("S") : QStringLiteral("N")}});
+                 company == 1 ? QStringLiteral("S") : QStringLiteral("N"),
+                 company == 1 ? Variant(demoLogo()) : Variant::null()}});
     insertRows(db, QStringLiteral("GN_CCOST"), QStringLiteral("COD_EMPR COD_CCOS NOM_CCOS"),
                {{company, 10, QStringLiteral("Gerencia General")}, {company, 20, QStringLiteral("Recursos Humanos")},
                 {company, 30, QStringLiteral("Operaciones")}});

@@ -5,6 +5,7 @@
 #include "data/SClientDataSet.h"
 #include "data/SDCOMConnection.h"
 #include "db/Field.h"
+#include "FrxRNmVelso.h"
 #include "reports/SumaAFecha.h"
 #include "rtl/Application.h"
 #include "rtl/SessionGlobals.h"
@@ -254,6 +255,7 @@ TDtmNmVelso::TDtmNmVelso(QObject *owner)
                              kGnEmpreFields);
     QryGnEmpre2 = makeDataSet(this, "QryGnEmpre2", "DtsPGnEmpre", lines(kGnEmpre2Sql),
                               {{"PSM_COD_EMPR", ftSmallint}}, kGnEmpre2Fields);
+    frxRNmVelso = CreateFrxRNmVelso(*this);
     attachRules();
 }
 

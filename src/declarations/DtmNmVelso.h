@@ -13,6 +13,9 @@ namespace db {
 class DataSet;
 class Field;
 }
+namespace reports {
+class Report;
+}
 namespace data {
 class SClientDataSet;
 class SDCOMConnection;
@@ -50,6 +53,8 @@ public:
     data::SClientDataSet *QryCorreo;
     data::SClientDataSet *QryGnEmpre;
     data::SClientDataSet *QryGnEmpre2;
+    // The declaration report on QryNmVelso and QryGnEmpre2.
+    reports::Report *frxRNmVelso;
 
     // The human-resources dates when the current edit began, and whether the last post inserted.
     rtl::DateTime gDtFivOdjj;

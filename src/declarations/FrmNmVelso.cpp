@@ -2,6 +2,9 @@
 
 #include "DtmNmVelso.h"
 
+#include "reports/PreviewWindow.h"
+#include "reports/Report.h"
+
 #include "controls/KInfoAyuda.h"
 #include "controls/KsCmbCodigo.h"
 #include "controls/KsFecha.h"
@@ -141,6 +144,7 @@ TFrmNmVelso::TFrmNmVelso(TDtmNmVelso *dataModule, QWidget *parent)
 
     buildPanel();
     configureGrid();
+    offerPrinting([this](QObject *entry) { BtnReporteClick(entry); });
 }
 
 bool TFrmNmVelso::FormCreate()
@@ -151,7 +155,18 @@ bool TFrmNmVelso::FormCreate()
     // The start-up ran the master's company change once; the module's part follows it.
     cambioEmpresaModulo();
     dtsFrmStateChange();
+    hookReportPreviews({fDtm});
     return true;
+}
+
+void TFrmNmVelso::BtnReporteClick(QObject *sender)
+{
+    reports::Report &report = *fDtm->frxRNmVelso;
+    if (sender == PrepararPagina1) {
+        reports::choosePaper(report.Design.page);
+        return;
+    }
+    report.ShowReport();
 }
 
 QString TFrmNmVelso::CodiUsua() { return rtl::Session().gStCodUsua; }

@@ -71,6 +71,9 @@ public:
     void DBRdgOpoEntrChange();
     void DBRdgEstDDJJChange();
     void DBRdgCGREntrChange();
+    // The print entries: the paper setup from "Preparar Página ...", the report's preview from
+    // every other one.
+    void BtnReporteClick(QObject *sender);
 
 private:
     void buildPanel();

@@ -19,6 +19,9 @@
 #include "ui/DBEdit.h"
 #include "ui/DBRadioGroup.h"
 #include "ui/Dialogs.h"
+#include "ui/Guarded.h"
+#include "reports/PreviewWindow.h"
+#include "reports/Report.h"
 #include "ui/SpeedButton.h"
 #include "ui/Tag.h"
 
@@ -94,19 +97,7 @@ QMenu *subMenu(QWidget *parent, const QString &name, const QString &caption)
     return menu;
 }
 
-// Runs the window's event handlers the way the application runs any event: an unexpected error
-// reaches the application's error display instead of the event loop.
-template <typename F> auto guarded(F function)
-{
-    return [function = std::move(function)](auto &&...) {
-        try {
-            function();
-        } catch (const rtl::EAbort &) {
-        } catch (...) {
-            rtl::Application::instance().HandleCurrentException();
-        }
-    };
-}
+using ui::guarded;
 
 const QSet<controls::TNavigateBtn> kBotonesNavegador = {
     controls::nbFirst, controls::nbPrior, controls::nbNext, controls::nbLast, controls::nbInsert,
@@ -294,6 +285,10 @@ void TfrmFormaMaestro::buildToolbar()
     SpeedButton2->OnClick = guarded([this] { SpeedButton2Click(); });
     SpeedButton4 = toolButton(PnlMenu, QStringLiteral("SpeedButton4"), QStringLiteral("Pegar Registro"), QStringLiteral("pegar"));
     SpeedButton4->OnClick = guarded([this] { SpeedButton4Click(); });
+    spbReporte = toolButton(PnlMenu, QStringLiteral("spbReporte"), QStringLiteral("Imprimir Reporte"), QStringLiteral("printer"));
+    spbPreview = toolButton(PnlMenu, QStringLiteral("spbPreview"), QStringLiteral("Presentación Preliminar"),
+                            QStringLiteral("presentacion"));
+    for (ui::SpeedButton *print : {spbReporte, spbPreview}) print->setVisible(false);
     DBQbe1 = new qbe::TKSDBQbe(PnlMenu);
     DBQbe1->setObjectName(QStringLiteral("DBQbe1"));
     DBQbe1->setToolTip(QStringLiteral("Query By Example"));
@@ -336,7 +331,7 @@ void TfrmFormaMaestro::buildToolbar()
     cmbEmpresa->setPalette(palette);
     connect(cmbEmpresa, &QComboBox::activated, this, guarded([this] { cmbEmpresaChange(); }));
 
-    for (QWidget *control : std::initializer_list<QWidget *>{SpeedButton1, SpeedButton2, SpeedButton4, DBQbe1,
+    for (QWidget *control : std::initializer_list<QWidget *>{SpeedButton1, spbReporte, SpeedButton2, SpeedButton4, spbPreview, DBQbe1,
                                                              SpFiltroFecha, TBtnFiltro})
         bar->addWidget(control);
     bar->addSpacing(6);
@@ -388,6 +383,34 @@ void TfrmFormaMaestro::buildMenu()
 
     InfoBde = MMnFrm->addAction(QString());
     InfoBde->setObjectName(QStringLiteral("InfoBde"));
+}
+
+void TfrmFormaMaestro::offerPrinting(const std::function<void(QObject *entry)> &onPrint)
+{
+    MMnFrm->findChild<QMenu *>(QStringLiteral("Archivo1"))->menuAction()->setVisible(true);
+    for (QAction *item : {PresentacionPreliminar1, PrepararPagina1, Imprimir1}) {
+        item->setVisible(true);
+        connect(item, &QAction::triggered, this, guarded([onPrint, item] { onPrint(item); }));
+    }
+    for (ui::SpeedButton *button : {spbReporte, spbPreview}) {
+        button->setVisible(true);
+        button->OnClick = guarded([onPrint, button] { onPrint(button); });
+    }
+}
+
+void TfrmFormaMaestro::hookReportPreviews(const QObjectList &components)
+{
+    QList<reports::Report *> found;
+    for (QObject *component : components) {
+        if (auto *report = qobject_cast<reports::Report *>(component)) found.append(report);
+        found += component->findChildren<reports::Report *>();
+    }
+    for (reports::Report *report : found)
+        report->OnPreview = [](reports::PreviewWindow &window) {
+            window.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                                  | Qt::WindowCloseButtonHint);
+            window.setWindowTitle(rtl::Application::instance().Title);
+        };
 }
 
 void TfrmFormaMaestro::buildGrid()

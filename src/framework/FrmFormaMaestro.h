@@ -116,6 +116,9 @@ public:
     ui::SpeedButton *SpeedButton1 = nullptr; // "Forma / Tabla"
     ui::SpeedButton *SpeedButton2 = nullptr; // "Copiar Registro"
     ui::SpeedButton *SpeedButton4 = nullptr; // "Pegar Registro"
+    // "Imprimir Reporte" and "Presentación Preliminar": hidden until a descendant prints.
+    ui::SpeedButton *spbReporte = nullptr;
+    ui::SpeedButton *spbPreview = nullptr;
     qbe::TKSDBQbe *DBQbe1 = nullptr;
     ui::SpeedButton *SpFiltroFecha = nullptr;
     QToolButton *TBtnFiltro = nullptr;
@@ -219,6 +222,11 @@ public:
     QAction *PresentacionPreliminar1 = nullptr;
     QAction *PrepararPagina1 = nullptr;
     QAction *Imprimir1 = nullptr;
+    // Shows the print entries (buttons and "&Archivo" items) and sends them to onPrint.
+    void offerPrinting(const std::function<void(QObject *entry)> &onPrint);
+    // The preview window of every report among components (and what they own) gets only a
+    // system menu and the application's title.
+    void hookReportPreviews(const QObjectList &components);
     QAction *CortarRegistro1 = nullptr;
     QAction *CopiarRegistro1 = nullptr;
     QAction *PegarRegistro1 = nullptr;

@@ -250,6 +250,7 @@ void TfrmFormaMaestro::AplicarDerechos()
     DBQbe1->setEnabled(Derechos[drConsultar]);
     dtsFrm->setAutoEdit(Derechos[drEditar]);
     for (QAction *print : {PresentacionPreliminar1, Imprimir1}) print->setEnabled(Derechos[drImprimir]);
+    for (ui::SpeedButton *print : {spbReporte, spbPreview}) print->setEnabled(Derechos[drImprimir]);
 
     aplicarDerechosNavegador(*KNvgdrFrm, true);
     for (controls::TKNavegador *detalle : ScBFrm->findChildren<controls::TKNavegador *>()) {

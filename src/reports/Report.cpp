@@ -1,0 +1,61 @@
+#include "Report.h"
+
+#include "PreviewWindow.h"
+
+#include "rtl/Exception.h"
+#include "ui/Dialogs.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProgressDialog>
+#include <limits>
+
+namespace reports {
+
+Report::Report(QObject *owner) : QObject(owner) {}
+
+void Report::setDataSet(const QString &name, db::DataSet *dataSet) { m_dataSets[name] = dataSet; }
+
+void Report::registerFunction(const QString &name, engine::Preparer::Function function)
+{
+    m_functions[name] = std::move(function);
+}
+
+engine::PreparedReport Report::PrepareReport()
+{
+    engine::Preparer preparer(Design);
+    for (const auto &[name, dataSet] : m_dataSets) preparer.setDataSet(name, dataSet);
+    for (const auto &[name, function] : m_functions) preparer.registerFunction(name, function);
+    preparer.OnGetValue = OnGetValue;
+    preparer.OnBeforePrint = OnBeforePrint;
+    // The progress window appears only when preparing takes a while; its button cancels.
+    QProgressDialog progress(QStringLiteral("Preparando el reporte..."), QStringLiteral("&Cancelar"), 0, 0,
+                             QApplication::activeWindow());
+    progress.setWindowTitle(ui::Dialogs::applicationTitle());
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(std::numeric_limits<int>::max());
+    QElapsedTimer clock;
+    clock.start();
+    preparer.OnProgress = [&](int pages) {
+        if (!progress.isVisible() && clock.elapsed() > 700) progress.show();
+        if (progress.isVisible()) {
+            progress.setLabelText(QStringLiteral("Preparando la página %1...").arg(pages + 1));
+            QCoreApplication::processEvents();
+        }
+        return !progress.wasCanceled();
+    };
+    return preparer.prepare();
+}
+
+void Report::ShowReport()
+{
+    PreviewWindow window(PrepareReport());
+    window.OnPageSetup = [this](const engine::PageSetup &page) {
+        Design.page = page;
+        return PrepareReport();
+    };
+    if (OnPreview) OnPreview(window);
+    ui::Dialogs::instance().runModal(window);
+}
+
+} // namespace reports

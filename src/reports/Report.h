@@ -1,0 +1,41 @@
+#pragma once
+// A report component: a design with the datasets, variables, functions and before-print handler
+// it runs with. Each PrepareReport lays the pages out anew from the datasets as they are; a long
+// preparation shows its progress and can be cancelled. ShowReport opens the preview.
+#include "reports/engine/Design.h"
+#include "reports/engine/Preparer.h"
+#include "reports/engine/PreparedReport.h"
+
+#include <QObject>
+#include <functional>
+#include <map>
+
+namespace reports {
+
+class PreviewWindow;
+
+class Report : public QObject {
+    Q_OBJECT
+public:
+    explicit Report(QObject *owner = nullptr);
+
+    engine::Design Design;
+
+    void setDataSet(const QString &name, db::DataSet *dataSet);
+    void registerFunction(const QString &name, engine::Preparer::Function function);
+    std::function<rtl::Variant(const QString &name)> OnGetValue;
+    std::function<void(engine::PrintEvent &event)> OnBeforePrint;
+    // Called with each preview window before it is shown (the master form's preview hook).
+    std::function<void(PreviewWindow &window)> OnPreview;
+
+    // Raises EAbort when the user cancels.
+    engine::PreparedReport PrepareReport();
+    // Prepares the report and shows it in the preview window, modally.
+    void ShowReport();
+
+private:
+    std::map<QString, db::DataSet *> m_dataSets;
+    std::map<QString, engine::Preparer::Function> m_functions;
+};
+
+} // namespace reports
