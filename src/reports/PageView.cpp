@@ -31,7 +31,7 @@ QSize PageView::sizeHint() const
 void PageView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0x80, 0x80, 0x80));
+    painter.fillRect(rect(), DeskColor);
     if (!m_report || m_page < 0 || m_page >= m_report->pages.size()) return;
     const QRect paper(Desk, Desk, width() - 2 * Desk, height() - 2 * Desk);
     painter.fillRect(paper.translated(3, 3), QColor(0x50, 0x50, 0x50));

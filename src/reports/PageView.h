@@ -2,6 +2,7 @@
 // One prepared page drawn at a zoom, on a grey desk, with an optional highlighted area.
 #include "reports/engine/PreparedReport.h"
 
+#include <QColor>
 #include <QWidget>
 
 namespace reports {
@@ -17,6 +18,7 @@ public:
     QSize sizeHint() const override;
     // Width and height of the desk around the page, in pixels.
     static constexpr int Desk = 12;
+    static inline const QColor DeskColor{0x80, 0x80, 0x80};
 
 protected:
     void paintEvent(QPaintEvent *event) override;

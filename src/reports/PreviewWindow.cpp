@@ -83,7 +83,10 @@ PreviewWindow::PreviewWindow(engine::PreparedReport report, QWidget *parent)
     m_scroll = new QScrollArea(splitter);
     m_scroll->setObjectName(QStringLiteral("scrPagina"));
     m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    m_scroll->setBackgroundRole(QPalette::Dark);
+    QPalette desk = m_scroll->palette();
+    desk.setColor(QPalette::Window, PageView::DeskColor);
+    m_scroll->setPalette(desk);
+    m_scroll->setBackgroundRole(QPalette::Window);
     m_view = new PageView;
     m_scroll->setWidget(m_view);
     m_scroll->viewport()->installEventFilter(this);
@@ -138,7 +141,6 @@ QToolBar *PreviewWindow::buildToolBar()
     actNext = action("actNext", QStringLiteral("Página siguiente"), {}, [this] { showPage(m_page + 1); });
     actLast = action("actLast", QStringLiteral("Última página"), QKeySequence(Qt::CTRL | Qt::Key_End),
                      [this] { showPage(int(m_report.pages.size()) - 1); });
-    actPrint->setIcon(s->standardIcon(QStyle::SP_DialogYesButton));
     actOpen->setIcon(s->standardIcon(QStyle::SP_DialogOpenButton));
     actSave->setIcon(s->standardIcon(QStyle::SP_DialogSaveButton));
     actFirst->setIcon(s->standardIcon(QStyle::SP_MediaSkipBackward));

@@ -15,6 +15,7 @@
 #include "lookup/Captura.h"
 #include "lookup/KPField.h"
 #include "qbe/KSDBQbe.h"
+#include "reports/PreviewWindow.h"
 #include "rtl/Application.h"
 #include "rtl/SessionGlobals.h"
 #include "support/TestServer.h"
@@ -142,9 +143,10 @@ TEST_F(DeclarationWindow, OpensOnTheDemoCompany)
     EXPECT_EQ(w->cmbEmpresa->Codigos().value(w->cmbEmpresa->currentIndex()), "1");
     EXPECT_EQ(rtl::Application::instance().Tag, 1);
     EXPECT_FALSE(w->KPFieldCodEmpl->isEnabled());
-    // No report yet: nothing offers one.
-    for (QAction *item : {w->Imprimir1, w->PresentacionPreliminar1, w->PrepararPagina1}) EXPECT_FALSE(item->isVisible());
-    EXPECT_FALSE(w->MMnFrm->findChild<QMenu *>(QStringLiteral("Archivo1"))->menuAction()->isVisible());
+    // The report is offered from the toolbar and the "&Archivo" menu.
+    for (QAction *item : {w->Imprimir1, w->PresentacionPreliminar1, w->PrepararPagina1}) EXPECT_TRUE(item->isVisible());
+    EXPECT_TRUE(w->MMnFrm->findChild<QMenu *>(QStringLiteral("Archivo1"))->menuAction()->isVisible());
+    for (QWidget *button : {w->spbReporte, w->spbPreview}) EXPECT_TRUE(button->isVisible() && button->isEnabled());
     // The related programs the user may open link the contract and employee labels.
     EXPECT_EQ(w->KInfoAyuda->FListaObjetosControls().size(), 2);
     EXPECT_EQ(w->DtmNmVelso()->QryGnEmpre2->FieldByName(QStringLiteral("INI_EMPR"))->AsString(), "MINANDINA");
@@ -396,6 +398,59 @@ TEST_F(DeclarationWindow, ClosingWithAPendingEditAsksToSaveDiscardOrStay)
     w->show();
     EXPECT_TRUE(w->close());
     EXPECT_EQ(dialogs().pending(), 0);
+}
+
+TEST_F(DeclarationWindow, PrintEntriesOpenThePreviewOfTheDeclarations)
+{
+    TFrmNmVelso *w = load();
+    ASSERT_NE(w, nullptr);
+    listAll(*w);
+    const auto expectPreview = [&](const char *entry, bool screenshot) {
+        dialogs().onModal([&](QDialog &window) {
+            auto *preview = qobject_cast<reports::PreviewWindow *>(&window);
+            ASSERT_NE(preview, nullptr) << entry;
+            // Only the system menu, and the application's title.
+            EXPECT_EQ(preview->windowTitle(), "Información de Declaraciones Juradas");
+            EXPECT_FALSE(preview->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+            EXPECT_TRUE(preview->windowFlags() & Qt::WindowSystemMenuHint);
+            EXPECT_DOUBLE_EQ(preview->zoom(), 1.0) << "zoom starts at 100 %";
+            ASSERT_EQ(preview->report().pages.size(), 1);
+            QStringList texts;
+            for (const auto &run : preview->report().pages[0].texts) texts.append(run.text);
+            EXPECT_TRUE(texts.contains(QStringLiteral("Carlos Alberto Quispe Mamani"))) << entry;
+            EXPECT_TRUE(texts.contains(QStringLiteral("Número de Registros de Detalle: %1").arg(w->MainDataSet()->RecordCount())));
+            if (screenshot) {
+                preview->resize(1400, 1000);
+                QApplication::processEvents();
+                uisupport::saveScreenshot(*preview, QStringLiteral("declaration-preview"));
+            }
+            preview->accept();
+        });
+    };
+    expectPreview("spbPreview", true);
+    w->spbPreview->click();
+    expectPreview("spbReporte", false);
+    w->spbReporte->click();
+    expectPreview("Imprimir1", false);
+    w->Imprimir1->trigger();
+    expectPreview("PresentacionPreliminar1", false);
+    w->PresentacionPreliminar1->trigger();
+    // "Preparar Página ..." opens the printer setup.
+    dialogs().answerPrinter(false);
+    w->PrepararPagina1->trigger();
+    EXPECT_EQ(dialogs().prompts().last().kind, uisupport::Prompt::Printer);
+    EXPECT_TRUE(errorWindows().isEmpty());
+}
+
+TEST_F(DeclarationWindow, WithoutThePrintRightThePrintEntriesAreDisabled)
+{
+    TFrmNmVelso *w = load(TestServer::Supervisor);
+    ASSERT_NE(w, nullptr);
+    // Every demo user may print: the server's rights text loses the print flag here.
+    rtl::Session().gStDerechos = QStringLiteral("1CSSSSNSSSS");
+    w->AplicarDerechos();
+    for (QWidget *button : {w->spbReporte, w->spbPreview}) EXPECT_FALSE(button->isEnabled());
+    for (QAction *item : {w->Imprimir1, w->PresentacionPreliminar1}) EXPECT_FALSE(item->isEnabled());
 }
 
 TEST_F(DeclarationWindow, PlainMasterFormForTheHost)
