@@ -66,6 +66,7 @@ protected:
         option->state &= ~QStyle::State_Selected;
         option->backgroundBrush = colors.background;
         option->palette.setColor(QPalette::Text, colors.text);
+        option->font.setItalic(colors.unsaved);
     }
 
 private:
@@ -135,10 +136,18 @@ TPravelDBgrid::CellColors TPravelDBgrid::cellColors(int row, int column) const
     const ui::TColor own = field ? ColumnColor(field->FieldName()) : ui::clWindow;
     const bool readOnly = IsReadOnlyColor(own);
     const bool current = m_model && row == m_model->currentRow();
-    if (current && !readOnly) return {ui::toQColor(ColorFoco), ui::toQColor(ui::clHighlightText)};
-    if (readOnly) return {ui::toQColor(own), ui::toQColor(ui::clWindowText)};
+    if (current && !readOnly) return {ui::toQColor(ColorFoco), ui::toQColor(ui::clHighlightText), unsavedRow(row)};
+    if (readOnly) return {ui::toQColor(own), ui::toQColor(ui::clWindowText), unsavedRow(row)};
     const int recordNumber = row + 1;
-    return {ui::toQColor(recordNumber % 2 == 1 ? ColorFilaA : ColorFilaB), ui::toQColor(ui::clWindowText)};
+    const ui::TColor background = recordNumber % 2 == 1 ? ColorFilaA : ColorFilaB;
+    if (unsavedRow(row)) return {ui::toQColor(background), ui::toQColor(ui::clMaroon), true};
+    return {ui::toQColor(background), ui::toQColor(ui::clWindowText)};
+}
+
+bool TPravelDBgrid::unsavedRow(int row) const
+{
+    const db::DataSet *dataSet = DataSource() ? DataSource()->DataSet() : nullptr;
+    return dataSet && dataSet->shownUpdateStatus(row) != db::usUnmodified;
 }
 
 void TPravelDBgrid::EstablecerColores(bool pBoDefault, QChar pChItem, ui::TColor pColor)

@@ -47,10 +47,12 @@ public:
     // ITEM 'A', 'B' or 'F' sets that colour; 'G' resets them (all rows one colour with DEFAULT).
     void EstablecerColores(bool pBoDefault, QChar pChItem, ui::TColor pColor);
 
-    // The colours a cell is painted with.
+    // How a cell is painted: its colours, and whether its row waits for the server (a change
+    // it has not accepted yet), drawn in italics.
     struct CellColors {
         QColor background;
         QColor text;
+        bool unsaved = false;
     };
     CellColors cellColors(int row, int column) const;
 
@@ -64,6 +66,7 @@ protected:
 private:
     class TitleModel;
     QString linkOf(int column) const;
+    bool unsavedRow(int row) const;
     void openLink(int column);
 
     db::DataSetModel *m_model = nullptr;

@@ -94,9 +94,10 @@ void TKDatasetLog::setDataSet(db::DataSet *dataSet)
     dataSet->BeforePost = chained(std::move(dataSet->BeforePost), this, m_watch, &TKDatasetLog::beforePost);
 }
 
+// A row the server never took (an insert it rejected) leaves no trace when deleted or edited.
 void TKDatasetLog::beforeDelete(db::DataSet &dataSet)
 {
-    if (!m_enabled)
+    if (!m_enabled || dataSet.UpdateStatus() == db::usInserted)
         return;
     prepare(false);
     QString text;
@@ -118,7 +119,7 @@ void TKDatasetLog::beforeEdit(db::DataSet &dataSet)
 
 void TKDatasetLog::beforePost(db::DataSet &dataSet)
 {
-    if (!m_enabled || dataSet.State() != db::dsEdit)
+    if (!m_enabled || dataSet.State() != db::dsEdit || dataSet.UpdateStatus() == db::usInserted)
         return;
     prepare(true);
     QString text;

@@ -351,7 +351,8 @@ void TDtmNmVelso::beforePost()
     rtl::VariantList none;
     field("ACT_HORA")->setValue(callServer(QStringLiteral("BuscarFechaServidor"), none));
     field("ACT_USUA")->setAsString(rtl::Session().gStCodUsua);
-    const bool inserting = state == db::dsInsert;
+    // A new row the server rejected is still new when it is corrected.
+    const bool inserting = QryNmVelso->UpdateStatus() == db::usInserted;
     if (inserting) field("COD_EMPR")->setAsInteger(currentCompany());
     field("ACT_ESTA")->setAsString(QLatin1String(inserting ? "A" : "M"));
     gBoInsercion = inserting;

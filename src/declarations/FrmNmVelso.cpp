@@ -387,7 +387,8 @@ bool TFrmNmVelso::editing() const
     return state == db::dsEdit || state == db::dsInsert;
 }
 
-bool TFrmNmVelso::inserting() const { return fDtm->QryNmVelso->State() == db::dsInsert; }
+// Also a new row the server has not taken yet: its employee can still be corrected.
+bool TFrmNmVelso::inserting() const { return editing() && fDtm->QryNmVelso->UpdateStatus() == db::usInserted; }
 
 void TFrmNmVelso::dtsFrmStateChange()
 {

@@ -33,6 +33,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QCalendarWidget>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <gtest/gtest.h>
@@ -96,8 +97,8 @@ protected:
                        .size());
     }
 
-    // Inserts Jose's declaration through the employee lookup.
-    static void insertJose(TFrmNmVelso &w, const QString &takenOn)
+    // Starts Jose's declaration through the employee lookup, without its occasion.
+    static void startJose(TFrmNmVelso &w, const QString &takenOn)
     {
         db::DataSet &velso = *w.MainDataSet();
         velso.Insert();
@@ -111,9 +112,25 @@ protected:
             captura.BitBtnAceptar->click();
         });
         w.KPFieldCodEmpl->click();
-        w.DBRdgOpoEntr->findChildren<QRadioButton *>().at(0)->click();
         velso.FieldByName(QStringLiteral("FEC_ACAR"))->setAsString(takenOn);
-        velso.Post();
+    }
+
+    // Inserts Jose's declaration through the employee lookup.
+    static void insertJose(TFrmNmVelso &w, const QString &takenOn)
+    {
+        startJose(w, takenOn);
+        w.DBRdgOpoEntr->findChildren<QRadioButton *>().at(0)->click();
+        w.MainDataSet()->Post();
+    }
+
+    // The post button on a row the server refuses for its missing occasion.
+    static void postRejected(TFrmNmVelso &w)
+    {
+        w.KNvgdrFrm->BtnClick(controls::nbPost);
+        const QList<QWidget *> errors = errorWindows();
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_TRUE(errors[0]->findChild<QLabel *>(QStringLiteral("LblMensaje"))->text().contains(QStringLiteral("OPO_ENTR")));
+        closeErrorWindows();
     }
 
     // The error windows open now; closing them all leaves the next test a clean screen.
@@ -451,6 +468,45 @@ TEST_F(DeclarationWindow, WithoutThePrintRightThePrintEntriesAreDisabled)
     w->AplicarDerechos();
     for (QWidget *button : {w->spbReporte, w->spbPreview}) EXPECT_FALSE(button->isEnabled());
     for (QAction *item : {w->Imprimir1, w->PresentacionPreliminar1}) EXPECT_FALSE(item->isEnabled());
+}
+
+// Until the server takes a new row it is drawn apart, stays new, and leaves no audit row.
+TEST_F(DeclarationWindow, RejectedInsertStaysNewUntilTheServerTakesIt)
+{
+    TFrmNmVelso *w = load();
+    ASSERT_NE(w, nullptr);
+    listAll(*w);
+    db::DataSet &velso = *w->MainDataSet();
+    const int edits = logRows("E");
+    const int deletions = logRows("D");
+    startJose(*w, QStringLiteral("07/07/2025"));
+    postRejected(*w);
+    EXPECT_EQ(velso.UpdateStatus(), db::usInserted);
+    const int row = w->DBGFrm->dataSetModel()->currentRow();
+    EXPECT_TRUE(w->DBGFrm->cellColors(row, 2).unsaved);
+    EXPECT_FALSE(w->DBGFrm->cellColors(row == 0 ? 1 : 0, 2).unsaved);
+    // Corrected as a new row: its employee can still be chosen.
+    w->KNvgdrFrm->BtnClick(controls::nbEdit);
+    EXPECT_TRUE(w->KPFieldCodEmpl->isEnabled());
+    w->DBRdgOpoEntr->findChildren<QRadioButton *>().at(0)->click();
+    w->KNvgdrFrm->BtnClick(controls::nbPost);
+    EXPECT_TRUE(errorWindows().isEmpty());
+    EXPECT_EQ(velso.UpdateStatus(), db::usUnmodified);
+    EXPECT_FALSE(w->DBGFrm->cellColors(w->DBGFrm->dataSetModel()->currentRow(), 2).unsaved);
+    const auto rows = serverRows(QStringLiteral("SELECT ACT_ESTA FROM NM_VELSO WHERE FEC_ACAR = '07/07/2025'"));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0][0].toString().toStdString(), "A");
+    EXPECT_EQ(logRows("E"), edits);
+
+    // A refused new row deleted: nothing reached the server, nothing is logged.
+    startJose(*w, QStringLiteral("08/07/2025"));
+    postRejected(*w);
+    ASSERT_EQ(velso.UpdateStatus(), db::usInserted);
+    dialogs().answer(ui::mrYes, QStringLiteral("Eliminar Registro ?"));
+    w->KNvgdrFrm->BtnClick(controls::nbDelete);
+    EXPECT_TRUE(errorWindows().isEmpty());
+    EXPECT_EQ(logRows("D"), deletions);
+    EXPECT_TRUE(serverRows(QStringLiteral("SELECT COD_EMPL FROM NM_VELSO WHERE FEC_ACAR = '08/07/2025'")).isEmpty());
 }
 
 TEST_F(DeclarationWindow, PlainMasterFormForTheHost)
