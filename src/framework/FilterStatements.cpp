@@ -30,26 +30,23 @@ bool fechaFormato(const QString &value)
 
 QString AliasTablaPrincipal(const QString &sql, const QString &mainTable)
 {
+    // Words that may follow a table without an alias.
+    static const QStringList notAliases = {"JOIN", "INNER", "LEFT", "RIGHT", "FULL", "CROSS", "NATURAL",
+                                           "WHERE", "GROUP", "ORDER", "ON"};
     if (mainTable.isEmpty()) return QString();
-    const QString text = SqlMayusculas(sql);
-    const QString masked = SqlSinLiterales(sql);
-    const qsizetype from = PosPalabra(masked, QStringLiteral("FROM"));
+    const rtl::SqlTokens tokens(sql);
+    const qsizetype from = tokens.findWord(u"FROM");
     if (from < 0) return QString();
-    qsizetype end = -1;
-    for (const QString &word : {QStringLiteral("WHERE"), QStringLiteral("GROUP"), QStringLiteral("ORDER")}) {
-        const qsizetype at = PosPalabra(masked, word, from);
-        if (at >= 0 && (end < 0 || at < end)) end = at;
-    }
-    const QString tables = text.mid(from + 4, end >= 0 ? end - from - 4 : -1).trimmed();
-    for (const QString &item : tables.split(QLatin1Char(','))) {
-        const QString table = item.trimmed();
-        if (!table.contains(mainTable.toUpper()) || !table.contains(QLatin1Char(' '))) continue;
-        // The alias is the word after the table ("AS" aside); a JOIN after it is not part of it.
-        QStringList words = table.mid(table.indexOf(QLatin1Char(' ')) + 1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (!words.isEmpty() && words.first() == QLatin1String("AS")) words.removeFirst();
-        return words.value(0);
-    }
-    return QString();
+    qsizetype end = tokens.size();
+    for (const char16_t *word : {u"WHERE", u"GROUP", u"ORDER"})
+        if (const qsizetype at = tokens.findWord(word, from + 1); at >= 0) end = std::min(end, at);
+    const qsizetype table = tokens.findWord(mainTable.trimmed(), from + 1);
+    if (table < 0 || table >= end) return QString();
+    qsizetype alias = tokens.nextCode(table + 1);
+    if (tokens.isWord(alias, u"AS")) alias = tokens.nextCode(alias + 1);
+    const bool named = alias < tokens.size()
+                       && (tokens[alias].kind == rtl::SqlTokenKind::Word || tokens[alias].kind == rtl::SqlTokenKind::QuotedName);
+    return named && !notAliases.contains(tokens.name(alias)) ? tokens.name(alias) : QString();
 }
 
 QString PrefijoAlias(const QString &alias)

@@ -20,6 +20,11 @@ TEST(FilterStatements, AliasOfTheMainTable)
         {"SELECT * FROM NM_VELSO AS V ORDER BY V.COD_EMPL", "V"},
         {"SELECT * FROM NM_VELSO ORDER BY COD_EMPL", ""},
         {"SELECT * FROM NM_VELSO X JOIN BI_EMPLE B ON X.COD_EMPL = B.COD_EMPL", "X"},
+        // Only the table itself, outside literals and sub-selects, and a word that is no keyword.
+        {"SELECT * FROM NM_VELSO JOIN BI_EMPLE B ON NM_VELSO.COD_EMPL = B.COD_EMPL", ""},
+        {"SELECT * FROM NM_VELSO_HIST H, NM_VELSO V", "V"},
+        {"SELECT 'FROM NM_VELSO Z', V.* FROM NM_VELSO V", "V"},
+        {"SELECT * FROM BI_EMPLE B WHERE B.COD_EMPL IN (SELECT COD_EMPL FROM NM_VELSO Y)", ""},
     };
     for (const Case &c : cases) EXPECT_EQ(AliasTablaPrincipal(c.sql, "NM_VELSO"), c.alias) << c.sql;
     EXPECT_EQ(AliasTablaPrincipal("SELECT * FROM NM_VELSO A", ""), "");
