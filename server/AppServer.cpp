@@ -3,6 +3,7 @@
 #include "Call.h"
 #include "Methods.h"
 #include "PgDatabase.h"
+#include "PgSecurity.h"
 #include "Providers.h"
 #include "Schema.h"
 #include "rpc/CborInput.h"
@@ -19,6 +20,30 @@ namespace server {
 
 static QByteArray encoded(const QCborMap &map) { return QCborValue(map).toCbor(); }
 
+// A logged text stays on its line whatever a client put in it.
+static QString printable(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f || c.category() == QChar::Separator_Line
+            || c.category() == QChar::Separator_Paragraph)
+            out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
+// One CBOR map and nothing after it.
+static QCborMap requestMap(const QByteArray &body)
+{
+    const std::optional<QCborValue> request = rpc::decodeCbor(body);
+    if (!request || !request->isMap())
+        throw rtl::Exception(QStringLiteral("Solicitud mal formada"));
+    return request->toMap();
+}
+
 const Session &Call::requireSession() const
 {
     if (!session)
@@ -26,13 +51,33 @@ const Session &Call::requireSession() const
     return *session;
 }
 
+static Storage storageOf(const Settings &s)
+{
+    return Storage{s.database, s.clientDatabase, Limits{s.statementSeconds}};
+}
+
 AppServer::AppServer(Settings settings)
-    : m_settings(std::move(settings)), m_pool(m_settings.database), m_secrets(m_settings.keyFile),
+    : m_settings(std::move(settings)), m_pool(storageOf(m_settings)), m_secrets(m_settings.keyFile),
       m_outbox(m_pool, m_settings.smtp)
 {
 }
 
 AppServer::~AppServer() { m_outbox.stop(); }
+
+// Columns a table of an earlier version lacks are added (the tables themselves are created).
+static void addMissingColumns(Database &db)
+{
+    for (const TableDef &t : schema()) {
+        const ResultSet existing = db.query(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(t.name), {});
+        for (const ColumnDef &c : t.columns) {
+            const bool present = std::any_of(existing.columns.begin(), existing.columns.end(), [&](const ResultColumn &e) {
+                return e.name.compare(c.name, Qt::CaseInsensitive) == 0;
+            });
+            if (!present)
+                db.executeScript(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(t.name, c.name, columnType(c, db.engine())));
+        }
+    }
+}
 
 void AppServer::createSchema()
 {
@@ -40,19 +85,33 @@ void AppServer::createSchema()
     inTransaction(*db, [&] {
         for (const QString &statement : createStatements(db->engine()))
             db->executeScript(statement);
+        addMissingColumns(*db);
     });
-    if (auto *pg = dynamic_cast<PgDatabase *>(&*db); pg && pg->isSuperuser())
-        fprintf(stderr, "pravel-appserver: warning: the PostgreSQL role is a superuser or bypasses row security, so "
-                        "clients' reads are not limited to their companies; run the server as an ordinary role "
-                        "that owns its tables\n");
+    if (auto *pg = dynamic_cast<PgDatabase *>(&*db)) {
+        pg->secureTables();
+        const QString problems = pg->securityProblems();
+        if (!problems.isEmpty())
+            throw rtl::Exception(QStringLiteral("PostgreSQL no aísla las consultas de los clientes: %1. Un superusuario "
+                                                "debe ejecutar en la base de datos lo que muestra pravel-appserver "
+                                                "--print-pg-setup (docs/server.md)").arg(problems));
+    }
 }
 
-bool AppServer::isThisServer(const QString &address) const
+QString AppServer::postgresSetup()
+{
+    const auto db = m_pool.acquire();
+    auto *pg = dynamic_cast<PgDatabase *>(&*db);
+    if (!pg)
+        throw rtl::Exception(QStringLiteral("--print-pg-setup needs a postgresql:// database"));
+    return pgAdministratorScript(pg->ownerRole(), pg->clientRole());
+}
+
+bool Call::isThisServer(const QString &address) const
 {
     if (address.trimmed().isEmpty())
         return true;
     const QUrl target(rpc::Client(address).url());
-    const QUrl self(rpc::Client(m_settings.listen).url());
+    const QUrl self(rpc::Client(settings.listen).url());
     if (target.port() != self.port())
         return false;
     static const QStringList local{QStringLiteral("127.0.0.1"), QStringLiteral("localhost"), QStringLiteral("::1"),
@@ -79,15 +138,25 @@ QByteArray AppServer::dispatch(Call &call, const QCborMap &request, QString &wha
         call.session = findSession(call.db, request.value(QStringLiteral("session")).toString(), m_settings.sessionHours);
         call.requireSession();
         call.logUser = call.session->user;
+        if (call.session->blocked)
+            throw rtl::Exception(call.session->blockedMessage);
         call.db.setDateFormat(call.session->dateFormat);
         // A session that named another application server is served by it.
-        if (!request.value(QStringLiteral("relayed")).toBool() && !isThisServer(call.session->appServer)
+        if (!request.value(QStringLiteral("relayed")).toBool() && !call.isThisServer(call.session->appServer)
             && method.compare(QLatin1String("Set_Appserver"), Qt::CaseInsensitive) != 0) {
             QCborMap relayed = request;
             relayed[QStringLiteral("relayed")] = true;
             rpc::Client upstream(call.session->appServer);
+            upstream.setSession(request.value(QStringLiteral("session")).toString());
             what += QStringLiteral(" (relayed)");
-            return upstream.post(encoded(relayed));
+            const QByteArray answer = upstream.post(encoded(relayed));
+            try {
+                requestMap(answer);
+            } catch (const rtl::Exception &) {
+                throw rtl::Exception(QStringLiteral("El servidor de aplicaciones %1 no dio una respuesta válida")
+                                         .arg(call.session->appServer));
+            }
+            return answer;
         }
     }
     if (op == QLatin1String("method")) {
@@ -119,6 +188,12 @@ QByteArray AppServer::dispatch(Call &call, const QCborMap &request, QString &wha
     throw rtl::Exception(QStringLiteral("Operación desconocida: %1").arg(op));
 }
 
+bool AppServer::knowsSession(const QString &token)
+{
+    auto db = m_pool.acquire();
+    return findSession(*db, token, m_settings.sessionHours).has_value();
+}
+
 QByteArray AppServer::handle(const QByteArray &body, const QString &peer)
 {
     QElapsedTimer timer;
@@ -126,13 +201,11 @@ QByteArray AppServer::handle(const QByteArray &body, const QString &peer)
     QString what = QStringLiteral("?"), user, outcome = QStringLiteral("ok");
     QByteArray answer;
     try {
-        const std::optional<QCborValue> request = rpc::decodeCbor(body);
-        if (!request || !request->isMap())
-            throw rtl::Exception(QStringLiteral("Solicitud mal formada"));
+        const QCborMap request = requestMap(body);
         auto db = m_pool.acquire();
         Call call{*db, m_settings, m_secrets, m_outbox, peer, std::nullopt, {}, {}};
         try {
-            answer = dispatch(call, request->toMap(), what);
+            answer = dispatch(call, request, what);
         } catch (...) {
             user = call.logUser;
             throw;
@@ -142,11 +215,12 @@ QByteArray AppServer::handle(const QByteArray &body, const QString &peer)
         const auto *ours = dynamic_cast<const rtl::Exception *>(&e);
         const QString message = ours ? ours->message() : QString::fromUtf8(e.what());
         answer = encoded({{QStringLiteral("error"), message}});
-        outcome = QStringLiteral("error: ") + QString(message).replace(u'\n', u' ').replace(u'\r', u' ');
+        outcome = QStringLiteral("error: ") + message;
     }
     fprintf(stderr, "%s %s call=%s user=%s ms=%lld %s\n",
-            qPrintable(QDateTime::currentDateTime().toString(Qt::ISODateWithMs)), qPrintable(peer), qPrintable(what),
-            qPrintable(user.isEmpty() ? QStringLiteral("-") : user), qint64(timer.elapsed()), qPrintable(outcome));
+            qPrintable(QDateTime::currentDateTime().toString(Qt::ISODateWithMs)), qPrintable(printable(peer)),
+            qPrintable(printable(what)), qPrintable(printable(user.isEmpty() ? QStringLiteral("-") : user)),
+            qint64(timer.elapsed()), qPrintable(printable(outcome)));
     return answer;
 }
 

@@ -18,14 +18,18 @@ public:
     Pool &pool() { return m_pool; }
     Outbox &outbox() { return m_outbox; }
 
-    // Creates the tables that are missing.
+    // Creates the tables and columns that are missing; on PostgreSQL also the client role's
+    // grants and policies, refusing to go on when the roles cannot keep clients apart.
     void createSchema();
+    // What a PostgreSQL superuser runs once in the database.
+    QString postgresSetup();
+    // Whether the token names a live session (checked before a large request is read).
+    bool knowsSession(const QString &token);
     // Answers a CBOR request; failures answer {"error": message}. Writes the call's log line.
     QByteArray handle(const QByteArray &body, const QString &peer);
 
 private:
     QByteArray dispatch(struct Call &call, const QCborMap &request, QString &what);
-    bool isThisServer(const QString &address) const;
 
     Settings m_settings;
     Pool m_pool;

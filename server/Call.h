@@ -21,6 +21,8 @@ struct Call {
     QString logUser;
 
     const Session &requireSession() const;
+    // Whether host[:port] names this server (empty: this one).
+    bool isThisServer(const QString &address) const;
 };
 
 } // namespace server

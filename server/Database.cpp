@@ -17,11 +17,28 @@ void inTransaction(Database &db, const std::function<void()> &body)
     db.commit();
 }
 
-std::unique_ptr<Database> openDatabase(const QString &location)
+void inClientTransaction(Database &db, const std::function<void()> &body)
 {
-    if (location.startsWith(QLatin1String("postgresql://")) || location.startsWith(QLatin1String("postgres://")))
-        return std::make_unique<PgDatabase>(location);
-    return std::make_unique<SqliteDatabase>(location);
+    db.clientScript(db.engine() == Engine::Sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    try {
+        body();
+    } catch (...) {
+        db.clientScript(QStringLiteral("ROLLBACK"));
+        throw;
+    }
+    db.clientScript(QStringLiteral("COMMIT"));
+}
+
+bool isPostgresUrl(const QString &location)
+{
+    return location.startsWith(QLatin1String("postgresql://")) || location.startsWith(QLatin1String("postgres://"));
+}
+
+std::unique_ptr<Database> openDatabase(const Storage &storage)
+{
+    if (isPostgresUrl(storage.location))
+        return std::make_unique<PgDatabase>(storage.location, storage.clientLocation, storage.limits);
+    return std::make_unique<SqliteDatabase>(storage.location, storage.limits);
 }
 
 } // namespace server

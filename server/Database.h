@@ -25,19 +25,25 @@ struct ResultSet {
     QList<rtl::VariantList> rows;
 };
 
-// The companies a client's read sees: the session's (its company, or all the user's when it has
-// none) in the company tables, all the user's in the tables of the companies themselves.
-struct CompanyScope {
-    QList<int> user;
-    QList<int> session;
+// What one call's client SQL may reach, by company: the engine lets through only these rows.
+struct Scope {
+    QList<int> read;    // rows of the company tables it reads (the session's companies)
+    QList<int> write;   // rows it may insert, change or delete (where the user holds the right)
+    QList<int> listed;  // companies it sees in GN_EMPRE and GN_UEMPR (all the user's)
+    bool administrator = false; // writes the suite's global settings
+
+    bool operator==(const Scope &) const = default;
 };
 
-// What a statement sent by a client may do; the engine refuses anything more.
+// What a statement sent by a client may do beyond reading.
 struct Restriction {
-    bool readOnly = false;     // no write of any kind
-    QString writableTable;     // with readOnly false: the one table it may change (upper case)
-    // Reads: rows of the company tables (companyTables()) only of these companies.
-    std::optional<CompanyScope> companies;
+    bool readOnly = true;
+    QString writableTable; // with readOnly false: the one table it may change (upper case)
+};
+
+// Statement time limits and answer sizes, from the server's settings.
+struct Limits {
+    int statementSeconds = 30;
 };
 
 class Database {
@@ -49,11 +55,6 @@ public:
     // Runs one statement with ?1..?n (SQLite) or $1..$n (PostgreSQL) parameters.
     virtual ResultSet query(const QString &sql, const rtl::VariantList &params) = 0;
     virtual qint64 execute(const QString &sql, const rtl::VariantList &params = {}) = 0;
-    // A statement that came from a client: exactly one, within the restriction.
-    virtual ResultSet clientQuery(const QString &sql, const rtl::VariantList &params,
-                                  const Restriction &restriction) = 0;
-    virtual qint64 clientExecute(const QString &sql, const rtl::VariantList &params,
-                                 const Restriction &restriction) = 0;
     virtual void executeScript(const QString &sql) = 0;
 
     virtual void begin() = 0;
@@ -64,6 +65,23 @@ public:
     virtual void setDateFormat(const QString &format) = 0;
     // False once the connection to the engine is lost: the pool then drops it.
     virtual bool healthy() const { return true; }
+    // Undoes whatever a call left in the connection's state before another call borrows it.
+    virtual void reset() {}
+
+    // Client SQL runs apart from the server's own statements: on a connection that reaches only
+    // the tables clients may see (and of those only the rows the scope lets through), with a
+    // time limit. The scope holds until it is set again.
+    virtual void setScope(const Scope &scope) = 0;
+    // One statement: a read, or with the restriction a write of its one table (RETURNING rows).
+    virtual ResultSet clientQuery(const QString &sql, const rtl::VariantList &params,
+                                  const Restriction &restriction = {}) = 0;
+    // Transactions and savepoints of the client connection, issued by the server.
+    virtual void clientScript(const QString &sql) = 0;
+    // How a server-built statement on the client connection names a table.
+    virtual QString clientTable(const QString &table) const = 0;
+    // Locks the rows a SELECT reads until the transaction ends (empty where the engine locks
+    // the whole database for a write transaction).
+    virtual QString lockClause() const = 0;
 
     QString placeholder(int index) const
     {
@@ -74,8 +92,19 @@ public:
 // Runs body in a transaction: committed when it returns, rolled back when it throws.
 void inTransaction(Database &db, const std::function<void()> &body);
 
+// Runs body in a transaction of the client connection.
+void inClientTransaction(Database &db, const std::function<void()> &body);
+
+// Where the server keeps its data and how client SQL reaches it.
+struct Storage {
+    QString location;       // "postgresql://..." or an SQLite file
+    QString clientLocation; // PostgreSQL: the URL of the role client SQL runs as
+    Limits limits;
+};
+
+bool isPostgresUrl(const QString &location);
 // Opens "postgresql://..." URLs on PostgreSQL, anything else as an SQLite file.
-std::unique_ptr<Database> openDatabase(const QString &location);
+std::unique_ptr<Database> openDatabase(const Storage &storage);
 
 // Internal tables of the server (sessions, password hashes, outbox): never reachable by clients.
 bool isInternalTable(const QString &table);

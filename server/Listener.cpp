@@ -1,15 +1,68 @@
 #include "Listener.h"
 
+#include "WorkerPool.h"
 #include "rtl/Exception.h"
 
+#include <QCborMap>
+#include <QCborValue>
 #include <httplib.h>
+#include <map>
 
 #include <cerrno>
 #include <cstring>
 
 namespace server {
 
-Listener::Listener(AppServer &app) : m_app(app)
+namespace {
+
+// The address of the connection a worker thread serves, counted from its first request until
+// the connection ends.
+thread_local std::string servedPeer;
+
+constexpr size_t loginBodyLimit = 64 * 1024;
+
+std::string errorAnswer(const QString &message)
+{
+    return QCborValue(QCborMap{{QStringLiteral("error"), message}}).toCbor().toStdString();
+}
+
+} // namespace
+
+// Connections of one client address served at once.
+class Listener::ClientConnections {
+public:
+    explicit ClientConnections(int limit) : m_limit(limit) {}
+
+    bool admit(const std::string &peer)
+    {
+        if (!servedPeer.empty())
+            return true;
+        std::lock_guard lock(m_mutex);
+        int &count = m_counts[peer];
+        if (count >= m_limit)
+            return false;
+        ++count;
+        servedPeer = peer;
+        return true;
+    }
+
+    void connectionEnded()
+    {
+        if (servedPeer.empty())
+            return;
+        std::lock_guard lock(m_mutex);
+        if (--m_counts[servedPeer] <= 0)
+            m_counts.erase(servedPeer);
+        servedPeer.clear();
+    }
+
+private:
+    const int m_limit;
+    std::mutex m_mutex;
+    std::map<std::string, int> m_counts;
+};
+
+Listener::Listener(AppServer &app) : m_app(app), m_clients(std::make_unique<ClientConnections>(app.settings().connectionsPerClient))
 {
     const Settings &s = app.settings();
     if (!s.tlsCert.isEmpty())
@@ -19,7 +72,10 @@ Listener::Listener(AppServer &app) : m_app(app)
     if (!m_http->is_valid())
         throw rtl::Exception(QStringLiteral("The TLS certificate or key cannot be used"));
     const int threads = s.threads;
-    m_http->new_task_queue = [threads] { return new httplib::ThreadPool(size_t(threads)); };
+    m_http->new_task_queue = [this, threads] {
+        m_workers = new WorkerPool(threads, [this] { m_clients->connectionEnded(); });
+        return m_workers;
+    };
     // Only SO_REUSEADDR: the library's default also sets SO_REUSEPORT, which lets a second
     // server bind a port in use and split the traffic between two databases.
     m_http->set_socket_options([](socket_t sock) {
@@ -27,15 +83,45 @@ Listener::Listener(AppServer &app) : m_app(app)
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
     });
     m_http->set_tcp_nodelay(true);
-    m_http->set_keep_alive_max_count(100000);
-    // Short, because a stop waits for idle kept-alive connections to time out.
+    m_http->set_keep_alive_max_count(1000);
+    // Short, because a stop waits for idle kept-alive connections to time out, and an idle
+    // connection holds a thread.
     m_http->set_keep_alive_timeout(2);
-    m_http->set_read_timeout(300);
-    m_http->set_write_timeout(300);
-    m_http->set_payload_max_length(512u * 1024 * 1024);
-    m_http->Post("/v1/call", [this](const httplib::Request &request, httplib::Response &response) {
-        const QByteArray answer = m_app.handle(QByteArray::fromRawData(request.body.data(), qsizetype(request.body.size())),
+    m_http->set_read_timeout(20);
+    m_http->set_write_timeout(60);
+    const size_t requestLimit = size_t(s.maxRequestMb) * 1024 * 1024;
+    m_http->set_payload_max_length(requestLimit);
+    m_http->Post("/v1/call", [this, requestLimit](const httplib::Request &request, httplib::Response &response,
+                                                  const httplib::ContentReader &content) {
+        if (!m_clients->admit(request.remote_addr)) {
+            response.status = 503;
+            response.set_header("Connection", "close");
+            response.set_content(errorAnswer(QStringLiteral("Demasiadas conexiones desde esta dirección: intente de nuevo")),
+                                 "application/cbor");
+            return;
+        }
+        // A body larger than a login's is read only for a live session.
+        const std::string token = request.get_header_value("X-Pravel-Session");
+        const size_t limit = !token.empty() && m_app.knowsSession(QString::fromStdString(token)) ? requestLimit : loginBodyLimit;
+        std::string body;
+        bool tooLarge = false;
+        content([&](const char *data, size_t length) {
+            tooLarge = body.size() + length > limit;
+            if (!tooLarge)
+                body.append(data, length);
+            return !tooLarge;
+        });
+        if (tooLarge) {
+            response.status = 413;
+            response.set_header("Connection", "close");
+            response.set_content(errorAnswer(QStringLiteral("La solicitud es demasiado grande")), "application/cbor");
+            return;
+        }
+        const QByteArray answer = m_app.handle(QByteArray::fromRawData(body.data(), qsizetype(body.size())),
                                                QString::fromStdString(request.remote_addr));
+        // With connections waiting for a thread, this one makes room after its answer.
+        if (m_workers && m_workers->busy())
+            response.set_header("Connection", "close");
         response.set_content(answer.toStdString(), "application/cbor");
     });
     m_http->Get("/v1/ping", [](const httplib::Request &, httplib::Response &response) {

@@ -11,6 +11,8 @@ class Server;
 
 namespace server {
 
+class WorkerPool;
+
 class Listener {
 public:
     explicit Listener(AppServer &app);
@@ -20,7 +22,11 @@ public:
     void stop();
 
 private:
+    class ClientConnections;
+
     AppServer &m_app;
+    std::unique_ptr<ClientConnections> m_clients;
+    WorkerPool *m_workers = nullptr; // owned by the HTTP server
     std::unique_ptr<httplib::Server> m_http;
 };
 

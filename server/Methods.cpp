@@ -1,5 +1,6 @@
 #include "Methods.h"
 
+#include "ClientStatement.h"
 #include "Generic.h"
 #include "Outbox.h"
 #include "Providers.h"
@@ -36,6 +37,21 @@ void setOut(VariantList &args, int i, const Variant &value)
     args[i] = value;
 }
 
+// An answer never carries a password back: the arguments that held one go back empty.
+void forgetPassword(VariantList &args, int i, int inner = -1)
+{
+    if (i >= args.size())
+        return;
+    if (inner < 0) {
+        args[i] = QString();
+        return;
+    }
+    VariantList values = arrayArg(args, i);
+    if (inner < values.size())
+        values[inner] = QString();
+    args[i] = Variant(values);
+}
+
 QString engineCode(const Database &db) { return db.engine() == Engine::Sqlite ? QStringLiteral("SQLITE") : QStringLiteral("PG"); }
 
 bool mayOpenProgram(Database &db, const UserInfo &user, const QString &program)
@@ -58,20 +74,22 @@ Variant programLogin(Call &call, VariantList &args)
         setOut(args, 2, QStringLiteral("Solicitud de inicio de sesión incompleta"));
         return 1;
     }
+    forgetPassword(args, 0, 2);
     Database &db = call.db;
     const QString userCode = textArg(request, 1);
     call.logUser = userCode;
     const auto user = findUser(db, userCode);
-    const QString refusal = checkPassword(db, user ? user->code : userCode, rtl::VarToStr(request[2]));
-    if (!user || !refusal.isEmpty()) {
+    const QString refusal = checkPassword(db, userCode, user, rtl::VarToStr(request[2]));
+    if (!refusal.isEmpty()) {
         setOut(args, 2, refusal);
         return 1;
     }
     const auto companies = userCompanies(db, user->code);
-    int company = int(request[4].isEmptyOrNull() ? 0 : request[4].toInt());
-    if (std::none_of(companies.begin(), companies.end(), [&](const auto &c) { return c.first == company; }))
-        company = companies.isEmpty() ? 0 : companies.first().first;
-    const QString flags = company ? companyFlags(db, user->code, company) : QStringLiteral("NNNNNNNNN");
+    const qint64 asked = request[4].isEmptyOrNull() ? 0 : request[4].toInt();
+    int company = companies.isEmpty() ? 0 : companies.first().first;
+    for (const auto &c : companies)
+        if (c.first == asked)
+            company = c.first;
     const QString program = textArg(request, 5);
 
     QString message = user->blockedMessage;
@@ -83,14 +101,18 @@ Variant programLogin(Call &call, VariantList &args)
         message = QStringLiteral("El usuario %1 no tiene acceso al programa %2").arg(user->code, program);
     }
     if (!blocked)
-        call.issuedToken = createSession(db, *user, company, flags, program, textArg(request, 6));
+        call.issuedToken = createSession(db, *user, company, program, textArg(request, 6));
 
     QStringList codes, names;
     for (const auto &[code, name] : companies) {
         codes.append(QString::number(code));
         names.append(QString(name).replace(u',', u' ')); // the two comma texts stay in step
     }
-    Session session{{}, user->code, user->type, company, flags, user->dateFormat, program, {}};
+    Session session;
+    session.user = user->code;
+    session.type = user->type;
+    session.company = company;
+    session.companies = companyRights(db, user->code);
     const VariantList result{engineCode(db),
                              db.engine() == Engine::Sqlite ? QFileInfo(db.name()).completeBaseName() : db.name(),
                              QHostInfo::localHostName(),
@@ -117,43 +139,44 @@ Variant menuLogin(Call &call, VariantList &args)
 {
     Database &db = call.db;
     const QString userCode = textArg(args, 0);
+    const QString password = rtl::VarToStr(arg(args, 1));
+    forgetPassword(args, 1);
     call.logUser = userCode;
     const auto user = findUser(db, userCode);
-    const QString refusal = checkPassword(db, user ? user->code : userCode, rtl::VarToStr(arg(args, 1)));
-    if (!user || !refusal.isEmpty())
+    const QString refusal = checkPassword(db, userCode, user, password);
+    if (!refusal.isEmpty())
         throw rtl::Exception(refusal);
     if (user->blocked)
         throw rtl::Exception(user->blockedMessage.isEmpty() ? QStringLiteral("El usuario %1 está bloqueado").arg(user->code)
                                                             : user->blockedMessage);
-    // Scoped to all the user's companies, with the rights of the first one.
-    const auto companies = userCompanies(db, user->code);
-    const QString flags = companies.isEmpty() ? QString() : companyFlags(db, user->code, companies.first().first);
-    call.issuedToken = createSession(db, *user, 0, flags, QString(), call.peer);
+    // Scoped to all the user's companies.
+    call.issuedToken = createSession(db, *user, 0, QString(), call.peer);
     return call.issuedToken;
 }
 
 Variant assignCompany(Call &call, VariantList &args)
 {
     Session session = call.requireSession();
-    const int company = int(arrayArg(args, 0).value(0).toInt());
-    if (company != 0) {
-        const QString flags = companyFlags(call.db, session.user, company);
-        if (flags.isEmpty())
-            throw rtl::Exception(QStringLiteral("El usuario %1 no tiene acceso a la empresa %2").arg(session.user).arg(company));
-        session.flags = flags;
-    }
-    session.company = company;
+    const qint64 company = arrayArg(args, 0).value(0).toInt();
+    session.company = 0;
+    if (company != 0 && !session.covers(company))
+        throw rtl::Exception(QStringLiteral("El usuario %1 no tiene acceso a la empresa %2").arg(session.user).arg(company));
+    session.company = int(company);
     saveSession(call.db, session);
     call.session = session;
     return {};
 }
 
+// The program's exit: its session ends with it.
 Variant updateExits(Call &call, VariantList &)
 {
-    const Session &s = call.requireSession();
-    call.db.execute(QStringLiteral("UPDATE PV_SESSI SET FEC_SALI = %1 WHERE TOK_HASH = %2")
-                        .arg(call.db.placeholder(1), call.db.placeholder(2)),
-                    {rtl::DateTime::now(), s.digest});
+    endSession(call.db, call.requireSession());
+    return {};
+}
+
+Variant logout(Call &call, VariantList &)
+{
+    endSession(call.db, call.requireSession());
     return {};
 }
 
@@ -163,76 +186,12 @@ Variant serverDate(Call &call, VariantList &)
     return rtl::DateTime::now();
 }
 
-// The condition cannot close the parentheses the company restriction puts around it.
-bool balancedParentheses(const QString &text)
-{
-    int depth = 0;
-    bool quoted = false;
-    for (QChar c : text) {
-        if (c == u'\'')
-            quoted = !quoted;
-        else if (!quoted && c == u'(')
-            ++depth;
-        else if (!quoted && c == u')' && --depth < 0)
-            return false;
-    }
-    return depth == 0 && !quoted;
-}
-
-// One UPDATE or DELETE of one table, within the group rights and the companies of the user.
-QString runStatement(Call &call, const QString &statement, const Variant &state)
-{
-    const Session &s = call.requireSession();
-    static const QRegularExpression shape(QStringLiteral(R"(^\s*(UPDATE|DELETE)\s+(?:FROM\s+)?([A-Za-z_][A-Za-z0-9_]*)\s+(.*)$)"),
-                                          QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    const auto m = shape.match(statement);
-    if (!m.hasMatch())
-        return QStringLiteral("Solo se admite una sentencia UPDATE o DELETE de una tabla");
-    const bool update = m.captured(1).compare(QLatin1String("UPDATE"), Qt::CaseInsensitive) == 0;
-    const TableDef *table = findTable(m.captured(2));
-    if (!table || table->internal || table->serverOnly || table->name == QLatin1String("GN_LOGBO"))
-        return QStringLiteral("La tabla %1 no se puede modificar con una sentencia").arg(m.captured(2).toUpper());
-    if (!s.allows(update ? Right::GroupUpdateAll : Right::GroupDeleteAll))
-        return update ? QStringLiteral("Usuario No Tiene Permiso De Actualización en Grupo")
-                      : QStringLiteral("Usuario No Tiene Permiso De Borrado");
-    QString rest = m.captured(3);
-    static const QRegularExpression where(QStringLiteral(R"(\bWHERE\b)"), QRegularExpression::CaseInsensitiveOption);
-    auto w = where.match(rest);
-    // An update of an unfiltered selection changes every row; a delete must say which rows.
-    if (!w.hasMatch() && update) {
-        rest += QStringLiteral(" WHERE 1 = 1");
-        w = where.match(rest);
-    }
-    if (!w.hasMatch())
-        return QStringLiteral("La sentencia debe llevar una condición WHERE");
-    QString condition = rest.mid(w.capturedEnd());
-    if (!balancedParentheses(condition))
-        return QStringLiteral("La condición de la sentencia no es válida");
-    if (table->column(QStringLiteral("COD_EMPR"))) {
-        QStringList companies;
-        for (const int company : companyScope(call.db, s).session)
-            companies.append(QString::number(company));
-        condition = QStringLiteral(" COD_EMPR IN (%1) AND (%2)").arg(companies.isEmpty() ? QStringLiteral("NULL") : companies.join(u','), condition);
-    }
-    const QString sql = QStringLiteral("%1 %2 %3WHERE%4")
-                            .arg(update ? QStringLiteral("UPDATE") : QStringLiteral("DELETE FROM"), table->name,
-                                 rest.left(w.capturedStart()), condition);
-    // The stamps name the session's user and the server's clock, whatever the caller sent.
-    const QList<rpc::Param> stamps{
-        {QStringLiteral("PST_COD_USUA"), rpc::FieldType::String, s.user},
-        {QStringLiteral("PDT_ACT_HORA"), rpc::FieldType::DateTime, rtl::DateTime::now()},
-        {QStringLiteral("PST_ACT_ESTA"), rpc::FieldType::String, state.isEmptyOrNull() ? Variant("M") : state}};
-    const BoundSql bound = bindParams(call, sql, stamps);
-    inTransaction(call.db, [&] { call.db.clientExecute(bound.sql, bound.values, Restriction{false, table->name, std::nullopt}); });
-    return {};
-}
-
 Variant executeSql(Call &call, VariantList &args)
 {
     const VariantList values = arrayArg(args, 0);
     QString error;
     try {
-        error = runStatement(call, textArg(values, 0), arg(values, 3));
+        error = runClientStatement(call, textArg(values, 0), arg(values, 3));
     } catch (const rtl::Exception &e) {
         error = e.message();
     }
@@ -289,7 +248,7 @@ Variant sendMail(Call &call, VariantList &args)
     const VariantList v = arrayArg(args, 0);
     Mail mail{int(arg(v, 0).toInt()), textArg(v, 1), s.user, textArg(v, 7), rtl::VarToStr(arg(v, 3)),
               rtl::VarToStr(arg(v, 4)), arg(v, 5).isEmptyOrNull() ? 0.0 : arg(v, 5).toDouble(), textArg(v, 6)};
-    if (companyFlags(call.db, s.user, mail.company).isEmpty())
+    if (s.flags(mail.company).isEmpty())
         throw rtl::Exception(QStringLiteral("El usuario %1 no tiene acceso a la empresa %2").arg(s.user).arg(mail.company));
     try {
         setOut(args, 1, call.outbox.queue(call.db, mail));
@@ -302,11 +261,18 @@ Variant sendMail(Call &call, VariantList &args)
     }
 }
 
-// Protocol and application server: later calls of the session go to that server.
+// Protocol and application server: later calls of the session go to that server, when it is one
+// the configuration names (host:port, nothing more).
 Variant setAppServer(Call &call, VariantList &args)
 {
     Session session = call.requireSession();
-    session.appServer = textArg(args, 1);
+    const QString server = textArg(args, 1);
+    static const QRegularExpression hostPort(QStringLiteral(R"(^[A-Za-z0-9.\-]+(:\d{1,5})?$|^\[[0-9A-Fa-f:]+\](:\d{1,5})?$)"));
+    const bool known = std::any_of(call.settings.relayServers.begin(), call.settings.relayServers.end(),
+                                   [&](const QString &s) { return s.compare(server, Qt::CaseInsensitive) == 0; });
+    if (!server.isEmpty() && !call.isThisServer(server) && (!hostPort.match(server).hasMatch() || !known))
+        throw rtl::Exception(QStringLiteral("El servidor de aplicaciones %1 no está entre los configurados en este servidor").arg(server));
+    session.appServer = call.isThisServer(server) ? QString() : server;
     saveSession(call.db, session);
     call.session = session;
     return {};
@@ -316,9 +282,11 @@ Variant setAppServer(Call &call, VariantList &args)
 Variant saveMailboxPassword(Call &call, VariantList &args)
 {
     const Session &s = call.requireSession();
+    const QString password = rtl::VarToStr(arg(args, 0));
+    forgetPassword(args, 0);
     call.db.execute(QStringLiteral("UPDATE GN_USUAR SET PAS_MBOX = %1 WHERE COD_USUA = %2")
                         .arg(call.db.placeholder(1), call.db.placeholder(2)),
-                    {call.secrets.seal(s.user, rtl::VarToStr(arg(args, 0))), s.user});
+                    {call.secrets.seal(s.user, password), s.user});
     return {};
 }
 
@@ -329,6 +297,7 @@ const QHash<QString, Method> &methods()
         {QStringLiteral("MENULOGIN"), menuLogin},
         {QStringLiteral("ASIGNAEMPRESA"), assignCompany},
         {QStringLiteral("ACTUALIZARSALIDAS"), updateExits},
+        {QStringLiteral("LOGOUT"), logout},
         {QStringLiteral("BUSCARFECHASERVIDOR"), serverDate},
         {QStringLiteral("EJECUTARSQL"), executeSql},
         {QStringLiteral("GENERIC"), generic},

@@ -1,10 +1,12 @@
 #include "Options.h"
 
+#include "Database.h"
 #include "rtl/Exception.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <QUrl>
 
 namespace server {
 
@@ -29,6 +31,7 @@ void apply(Options &o, const QString &name, const QString &value)
     Settings &s = o.settings;
     SmtpSettings &m = s.smtp;
     if (name == QLatin1String("db")) s.database = value;
+    else if (name == QLatin1String("db-client")) s.clientDatabase = value;
     else if (name == QLatin1String("listen")) s.listen = value;
     else if (name == QLatin1String("tls-cert")) s.tlsCert = value;
     else if (name == QLatin1String("tls-key")) s.tlsKey = value;
@@ -36,6 +39,14 @@ void apply(Options &o, const QString &name, const QString &value)
     else if (name == QLatin1String("demo-password")) s.demoPassword = value;
     else if (name == QLatin1String("threads")) s.threads = std::max(2, number(name, value));
     else if (name == QLatin1String("session-hours")) s.sessionHours = std::max(1, number(name, value));
+    else if (name == QLatin1String("statement-seconds")) s.statementSeconds = std::max(1, number(name, value));
+    else if (name == QLatin1String("max-answer-mb")) s.maxAnswerMb = std::max(1, number(name, value));
+    else if (name == QLatin1String("max-request-mb")) s.maxRequestMb = std::max(1, number(name, value));
+    else if (name == QLatin1String("connections-per-client")) s.connectionsPerClient = std::max(1, number(name, value));
+    else if (name == QLatin1String("relay")) {
+        for (const QString &server : value.split(u',', Qt::SkipEmptyParts))
+            s.relayServers.append(server.trimmed());
+    }
     else if (name == QLatin1String("generate-declarations")) o.declarations = number(name, value);
     else if (name == QLatin1String("smtp-url")) m.url = value;
     else if (name == QLatin1String("smtp-security")) {
@@ -68,7 +79,18 @@ void readSettingsFile(Options &o, const QString &path)
     }
 }
 
-const QStringList flags{QStringLiteral("init-demo"), QStringLiteral("no-serve"), QStringLiteral("help")};
+const QStringList flags{QStringLiteral("init-demo"), QStringLiteral("no-serve"), QStringLiteral("help"),
+                        QStringLiteral("print-pg-setup")};
+
+// The client role's URL: the owner's with the user "<owner>_client" and no password (taken from
+// the password file of libpq, ~/.pgpass, or the server's authentication rules).
+QString defaultClientUrl(const QString &ownerUrl)
+{
+    QUrl url(ownerUrl);
+    url.setUserName(url.userName() + QStringLiteral("_client"));
+    url.setPassword(QString());
+    return url.toString();
+}
 
 } // namespace
 
@@ -93,12 +115,15 @@ Options parseOptions(const QStringList &arguments)
         if (name == QLatin1String("init-demo")) o.initDemo = true;
         else if (name == QLatin1String("no-serve")) o.serve = false;
         else if (name == QLatin1String("help")) o.help = true;
+        else if (name == QLatin1String("print-pg-setup")) o.printPgSetup = true;
         else if (name == QLatin1String("config")) readSettingsFile(o, value);
         else apply(o, name, value);
     }
     Settings &s = o.settings;
     if (s.database.isEmpty())
         s.database = dataFolder() + QStringLiteral("/appserver.sqlite");
+    if (isPostgresUrl(s.database) && s.clientDatabase.isEmpty())
+        s.clientDatabase = defaultClientUrl(s.database);
     if (s.keyFile.isEmpty())
         s.keyFile = dataFolder() + QStringLiteral("/appserver.key");
     if (s.tlsCert.isEmpty() != s.tlsKey.isEmpty())
@@ -120,6 +145,9 @@ QString usage()
         "Usage: pravel-appserver [options]\n"
         "  --db PATH|URL             SQLite file (default ~/.local/share/pravel/appserver.sqlite)\n"
         "                            or postgresql://user@host:port/database\n"
+        "  --db-client URL           PostgreSQL: the role client SQL runs as (default: the --db\n"
+        "                            user with \"_client\" added, password from ~/.pgpass)\n"
+        "  --print-pg-setup          print what a superuser runs once in the database\n"
         "  --listen HOST:PORT        address to serve (default 127.0.0.1:8211)\n"
         "  --tls-cert FILE --tls-key FILE   serve https with this certificate\n"
         "  --key-file FILE           key that seals mailbox passwords (created when missing;\n"
@@ -128,8 +156,13 @@ QString usage()
         "  --demo-password TEXT      password of the demo users (default \"pravel\")\n"
         "  --generate-declarations N add N declarations of company 1 (benchmarks)\n"
         "  --no-serve                stop after creating the tables and the data asked for\n"
-        "  --threads N               request threads (default 32)\n"
+        "  --threads N               request threads at most (default 128)\n"
         "  --session-hours N         idle time after which a session ends (default 12)\n"
+        "  --statement-seconds N     time limit of a client's statement (default 30)\n"
+        "  --max-answer-mb N         largest answer (default 256)\n"
+        "  --max-request-mb N        largest request of a session (default 64)\n"
+        "  --connections-per-client N  connections of one address served at once (default 64)\n"
+        "  --relay HOST:PORT,...     servers a session may ask to be relayed to (default none)\n"
         "  --smtp-url URL            smtp://host:port or smtps://host:port for outgoing mail\n"
         "  --smtp-security MODE      starttls (default), ssl or none\n"
         "  --smtp-user NAME --smtp-password-file FILE --smtp-from ADDRESS --smtp-ca-file FILE\n"

@@ -11,6 +11,7 @@ struct Options {
     int declarations = 0;
     bool serve = true;
     bool help = false;
+    bool printPgSetup = false;
 };
 
 // Reads the command line (and a settings file named by --config, whose "name=value" lines use

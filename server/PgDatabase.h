@@ -1,44 +1,54 @@
 #pragma once
+// PostgreSQL: the server's own statements on a connection of the role that owns the tables;
+// client SQL on a second connection logged in as a role without rights on the server's tables,
+// under row-level security that reads the call's scope for that connection (PgSecurity).
 #include "Database.h"
-
-#include <QHash>
-
-struct pg_conn;
+#include "PgConnection.h"
 
 namespace server {
 
 class PgDatabase : public Database {
 public:
-    explicit PgDatabase(const QString &url);
-    ~PgDatabase() override;
+    PgDatabase(const QString &url, const QString &clientUrl, const Limits &limits = {});
 
     Engine engine() const override { return Engine::Postgres; }
-    QString name() const override { return m_name; }
+    QString name() const override { return m_owner.databaseName(); }
     ResultSet query(const QString &sql, const rtl::VariantList &params) override;
     qint64 execute(const QString &sql, const rtl::VariantList &params) override;
-    ResultSet clientQuery(const QString &sql, const rtl::VariantList &params, const Restriction &r) override;
-    qint64 clientExecute(const QString &sql, const rtl::VariantList &params, const Restriction &r) override;
     void executeScript(const QString &sql) override;
     void begin() override;
     void commit() override;
     void rollback() override;
     void setDateFormat(const QString &format) override;
     bool healthy() const override;
-    // A superuser reaches functions that client SQL must not, and it (like a role that bypasses
-    // row security) reads every company: the server warns at start-up.
-    bool isSuperuser();
+    void reset() override;
+
+    void setScope(const Scope &scope) override;
+    ResultSet clientQuery(const QString &sql, const rtl::VariantList &params, const Restriction &r) override;
+    void clientScript(const QString &sql) override;
+    QString clientTable(const QString &table) const override { return QStringLiteral("public.") + table; }
+    QString lockClause() const override { return QStringLiteral(" FOR UPDATE"); }
+
+    // What is wrong with the roles for the isolation to hold; empty when nothing is.
+    QString securityProblems();
+    // Grants, policies and the scope function, for the client role (run at every start).
+    void secureTables();
+    QString ownerRole() const { return m_owner.userName(); }
+    QString clientRole() { return client().userName(); }
 
 private:
-    struct Result;
-    Result exec(const QString &sql, const rtl::VariantList &params);
-    QPair<QString, QString> origin(unsigned table, int column);
-    void checkClientSql(const QString &sql) const;
+    // Connected at the first client statement.
+    PgConnection &client();
+    void applySessionSettings(PgConnection &connection, bool forClients);
 
-    pg_conn *m_conn = nullptr;
-    QString m_name;
-    QString m_dateStyle;
-    QHash<QPair<unsigned, int>, QPair<QString, QString>> m_origins;
+    PgConnection m_owner;
+    QString m_clientUrl;
+    std::unique_ptr<PgConnection> m_client;
+    Limits m_limits;
+    QString m_dateStyle = QStringLiteral("DMY");
+    std::optional<Scope> m_scope;
     bool m_inTransaction = false;
+    bool m_clientWrote = false;
 };
 
 } // namespace server

@@ -9,7 +9,7 @@ namespace server {
 
 class Pool {
 public:
-    explicit Pool(QString location) : m_location(std::move(location)) {}
+    explicit Pool(Storage storage) : m_storage(std::move(storage)) {}
 
     class Lease {
     public:
@@ -34,21 +34,26 @@ public:
                 return Lease(*this, std::move(db));
             }
         }
-        return Lease(*this, openDatabase(m_location));
+        return Lease(*this, openDatabase(m_storage));
     }
 
-    const QString &location() const { return m_location; }
+    const Storage &storage() const { return m_storage; }
 
 private:
     void giveBack(std::unique_ptr<Database> db)
     {
+        try {
+            db->reset();
+        } catch (const std::exception &) {
+            return; // a connection that cannot be reset is dropped
+        }
         if (!db->healthy())
             return;
         std::lock_guard lock(m_mutex);
         m_idle.push_back(std::move(db));
     }
 
-    QString m_location;
+    Storage m_storage;
     std::mutex m_mutex;
     std::vector<std::unique_ptr<Database>> m_idle;
 };

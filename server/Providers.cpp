@@ -4,9 +4,9 @@
 #include "Schema.h"
 #include "Values.h"
 #include "rtl/Exception.h"
+#include "rtl/SqlTokenizer.h"
 
 #include <QCborArray>
-#include <QRegularExpression>
 #include <cmath>
 
 namespace server {
@@ -15,10 +15,6 @@ namespace {
 
 using rtl::EDatabaseError;
 using rpc::findValue;
-
-// Tables the module only reads through their own providers.
-const QStringList readOnlyTables{QStringLiteral("NM_CONTR"), QStringLiteral("GN_CALEN"), QStringLiteral("GN_INFNO"),
-                                 QStringLiteral("GN_CORNO"), QStringLiteral("GN_EMPRE"), QStringLiteral("GN_ERROR")};
 
 const QList<ProviderDef> &specialProviders()
 {
@@ -49,6 +45,14 @@ bool sameValue(const rtl::Variant &a, const rtl::Variant &b)
     return a.toString() == b.toString();
 }
 
+// Columns the server fills itself: who changed a row and when.
+bool isStamp(const QString &column)
+{
+    return column == QLatin1String("ACT_USUA") || column == QLatin1String("ACT_HORA");
+}
+
+// Writes one change log into one table, on the client connection: the engine limits the rows to
+// the call's scope; the rights are checked here per row's company.
 class Applier {
 public:
     Applier(Call &call, const TableDef &table) : m_call(call), m_db(call.db), m_table(table) {}
@@ -57,18 +61,19 @@ public:
     std::optional<rpc::ApplyError> apply(int index, const rpc::Change &change)
     {
         const Session &s = m_call.requireSession();
-        checkRights(change);
-        checkCompany(change);
+        const rpc::Change stamped = withStamps(change);
+        checkRights(stamped);
         rpc::ApplyError error{index, change.kind, {}, false, {}};
         if (change.kind != rpc::ChangeKind::Insert) {
-            const auto stored = storedRow(change.original);
+            // Locked until the transaction ends: a change made meanwhile by another call is seen here.
+            const auto stored = storedRow(change.original, true);
             if (!stored) {
                 error.message = QStringLiteral("El registro ya no existe: otro usuario lo eliminó");
                 return error;
             }
             for (const auto &[name, value] : change.original) {
                 const ColumnDef *c = m_table.column(name);
-                if (c && !sameValue(coerce(value, c->type, s.dateFormat), *findValue(*stored, c->name))) {
+                if (c && !isStamp(c->name) && !sameValue(coerce(value, c->type, s.dateFormat), *findValue(*stored, c->name))) {
                     error.message = QStringLiteral("Otro usuario modificó el registro (campo %1)").arg(c->name);
                     error.hasCurrent = true;
                     error.current = *stored;
@@ -76,15 +81,15 @@ public:
                 }
             }
         }
-        m_db.execute(QStringLiteral("SAVEPOINT pravel_row"));
+        m_db.clientScript(QStringLiteral("SAVEPOINT pravel_row"));
         try {
-            write(change);
-            m_db.execute(QStringLiteral("RELEASE SAVEPOINT pravel_row"));
+            write(stamped);
+            m_db.clientScript(QStringLiteral("RELEASE SAVEPOINT pravel_row"));
         } catch (const EDatabaseError &e) {
-            m_db.execute(QStringLiteral("ROLLBACK TO SAVEPOINT pravel_row"));
-            m_db.execute(QStringLiteral("RELEASE SAVEPOINT pravel_row"));
+            m_db.clientScript(QStringLiteral("ROLLBACK TO SAVEPOINT pravel_row"));
+            m_db.clientScript(QStringLiteral("RELEASE SAVEPOINT pravel_row"));
             error.message = e.message();
-            if (const auto stored = storedRow(change.kind == rpc::ChangeKind::Insert ? change.current : change.original)) {
+            if (const auto stored = storedRow(change.kind == rpc::ChangeKind::Insert ? change.current : change.original, false)) {
                 error.hasCurrent = true;
                 error.current = *stored;
             }
@@ -94,47 +99,88 @@ public:
     }
 
 private:
+    // The server's stamps replace what the client sent: the session's user and the server's
+    // clock, as a window would have sent them; an audit row also gets its company and number.
+    rpc::Change withStamps(const rpc::Change &change) const
+    {
+        const Session &s = m_call.requireSession();
+        rpc::Change c = change;
+        if (c.kind == rpc::ChangeKind::Delete)
+            return c;
+        const auto set = [&](const QString &column, const rtl::Variant &value) {
+            if (!m_table.column(column))
+                return;
+            for (auto &[name, v] : c.current)
+                if (name.compare(column, Qt::CaseInsensitive) == 0) {
+                    v = value;
+                    return;
+                }
+            c.current.append({column, value});
+        };
+        const rtl::DateTime now = rtl::DateTime::now();
+        if (m_table.name == QLatin1String("GN_LOGBO")) {
+            set(QStringLiteral("LOG_USUA"), s.user);
+            set(QStringLiteral("LOG_FECH"), now);
+            set(QStringLiteral("LOG_CONS"), rtl::Variant::null());
+            const rtl::Variant *company = findValue(c.current, QStringLiteral("COD_EMPR"));
+            set(QStringLiteral("COD_EMPR"), s.company != 0 || !company || company->isEmptyOrNull() ? rtl::Variant(s.mainCompany()) : *company);
+            return c;
+        }
+        set(QStringLiteral("ACT_USUA"), s.user);
+        set(QStringLiteral("ACT_HORA"), now);
+        return c;
+    }
+
     void checkRights(const rpc::Change &change) const
     {
         const Session &s = m_call.requireSession();
         if (m_table.name == QLatin1String("GN_LOGBO")) {
             if (change.kind != rpc::ChangeKind::Insert)
                 throw EDatabaseError(QStringLiteral("Los registros de auditoría no se pueden modificar ni eliminar"));
-            const rtl::Variant *user = findValue(change.current, QStringLiteral("LOG_USUA"));
-            if (!user || rtl::VarToStr(*user).trimmed().compare(s.user, Qt::CaseInsensitive) != 0)
-                throw EDatabaseError(QStringLiteral("El registro de auditoría debe llevar el usuario de la sesión"));
+            const qint64 company = findValue(change.current, QStringLiteral("COD_EMPR"))->toInt();
+            const bool writes = s.covers(company) && std::any_of(WriteRights.begin(), WriteRights.end(), [&](Right r) {
+                return s.allows(r, int(company));
+            });
+            if (!writes)
+                throw EDatabaseError(QStringLiteral("El usuario %1 no puede escribir registros de auditoría en la empresa %2")
+                                         .arg(s.user).arg(company));
             return;
         }
+        if (m_table.global && s.type != QLatin1String("D"))
+            throw EDatabaseError(QStringLiteral("Solo un administrador modifica la tabla %1").arg(m_table.name));
         static const char *const words[] = {"insertar", "modificar", "eliminar"};
         static const Right rights[] = {Right::Insert, Right::Edit, Right::Delete};
-        if (!s.allows(rights[int(change.kind)]))
+        for (const int company : companiesOf(change)) {
+            if (company == 0 && m_table.companyColumn == QLatin1String("EMP_VARI") && s.type == QLatin1String("D"))
+                continue; // a flag of every company
+            if (!s.covers(company))
+                throw EDatabaseError(QStringLiteral("El usuario %1 no tiene acceso a la empresa %2").arg(s.user).arg(company));
+            if (!s.allows(rights[int(change.kind)], company))
+                throw EDatabaseError(QStringLiteral("El usuario %1 no tiene permiso para %2 registros de %3 en la empresa %4")
+                                         .arg(s.user, QLatin1String(words[int(change.kind)]), m_table.name)
+                                         .arg(company));
+        }
+        if (!m_table.companyScoped() && !s.allows(rights[int(change.kind)], s.mainCompany()))
             throw EDatabaseError(QStringLiteral("El usuario %1 no tiene permiso para %2 registros de %3")
                                      .arg(s.user, QLatin1String(words[int(change.kind)]), m_table.name));
     }
 
-    // Rows of a company table must belong to a company of the user, and to the session's one
-    // when the session is scoped.
-    void checkCompany(const rpc::Change &change)
+    // The companies of the rows a change touches: the original's and the new values'.
+    QList<int> companiesOf(const rpc::Change &change) const
     {
-        if (!m_table.column(QStringLiteral("COD_EMPR")))
-            return;
+        QList<int> companies;
+        if (!m_table.companyScoped())
+            return companies;
         for (const rpc::Record *record : {&change.original, &change.current}) {
-            const rtl::Variant *value = findValue(*record, QStringLiteral("COD_EMPR"));
+            const rtl::Variant *value = findValue(*record, m_table.companyColumn);
             if (!value || value->isEmptyOrNull())
                 continue;
-            const int company = int(value->toInt());
-            const Session &s = m_call.requireSession();
-            if ((s.company != 0 && company != s.company) || !allowedCompany(company))
-                throw EDatabaseError(QStringLiteral("El usuario %1 no tiene acceso a la empresa %2").arg(s.user).arg(company));
+            const qint64 company = value->toInt();
+            if (company < 0 || company > 32767 || !value->isNumeric() || value->toDouble() != double(company))
+                throw EDatabaseError(QStringLiteral("La empresa %1 no es válida").arg(rtl::VarToStr(*value)));
+            companies.append(int(company));
         }
-    }
-
-    bool allowedCompany(int company)
-    {
-        auto it = m_companies.find(company);
-        if (it == m_companies.end())
-            it = m_companies.insert(company, !companyFlags(m_db, m_call.requireSession().user, company).isEmpty());
-        return *it;
+        return companies;
     }
 
     QString keyCondition(const rpc::Record &record, rtl::VariantList &values, int firstIndex) const
@@ -150,15 +196,17 @@ private:
         return parts.join(QLatin1String(" AND "));
     }
 
-    std::optional<rpc::Record> storedRow(const rpc::Record &keyValues) const
+    std::optional<rpc::Record> storedRow(const rpc::Record &keyValues, bool lock) const
     {
         rtl::VariantList values;
         QStringList names;
         for (const ColumnDef &c : m_table.columns)
             names.append(c.name);
         const QString condition = keyCondition(keyValues, values, 1);
-        const ResultSet r = m_db.query(
-            QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(names.join(QLatin1Char(',')), m_table.name, condition), values);
+        const ResultSet r = m_db.clientQuery(QStringLiteral("SELECT %1 FROM %2 WHERE %3%4")
+                                                 .arg(names.join(QLatin1Char(',')), table(), condition,
+                                                      lock ? m_db.lockClause() : QString()),
+                                             values, writing());
         if (r.rows.isEmpty())
             return std::nullopt;
         rpc::Record record;
@@ -184,9 +232,9 @@ private:
             QStringList marks;
             for (int i = 1; i <= columns.size(); ++i)
                 marks.append(m_db.placeholder(i));
-            m_db.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                             .arg(m_table.name, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-                         values);
+            m_db.clientQuery(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                 .arg(table(), columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                             values, writing());
             break;
         }
         case rpc::ChangeKind::Modify: {
@@ -196,23 +244,25 @@ private:
             for (int i = 0; i < columns.size(); ++i)
                 sets.append(QStringLiteral("%1 = %2").arg(columns[i], m_db.placeholder(i + 1)));
             const QString condition = keyCondition(change.original, values, 1);
-            m_db.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(m_table.name, sets.join(QLatin1Char(',')), condition),
-                         values);
+            m_db.clientQuery(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table(), sets.join(QLatin1Char(',')), condition),
+                             values, writing());
             break;
         }
         case rpc::ChangeKind::Delete: {
             rtl::VariantList keyValues;
             const QString condition = keyCondition(change.original, keyValues, 1);
-            m_db.execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_table.name, condition), keyValues);
+            m_db.clientQuery(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table(), condition), keyValues, writing());
             break;
         }
         }
     }
 
+    QString table() const { return m_db.clientTable(m_table.name); }
+    Restriction writing() const { return Restriction{false, m_table.name}; }
+
     Call &m_call;
     Database &m_db;
     const TableDef &m_table;
-    QHash<int, bool> m_companies;
 };
 
 rpc::FieldDef fieldOf(const ResultColumn &column)
@@ -240,17 +290,24 @@ std::optional<ProviderDef> findProvider(const QString &name)
             return p;
     for (const TableDef &t : schema()) {
         if (!t.internal && providerName(t.name).compare(name, Qt::CaseInsensitive) == 0)
-            return ProviderDef{providerName(t.name), t.name, !t.serverOnly && !readOnlyTables.contains(t.name), false};
+            return ProviderDef{providerName(t.name), t.name, t.clientWritable(), false};
     }
     return std::nullopt;
 }
 
 QString tableOfStatement(const QString &sql)
 {
-    static const QRegularExpression from(QStringLiteral(R"(\b(?:FROM|UPDATE|INTO)\s+([A-Za-z_][A-Za-z0-9_]*))"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    const auto m = from.match(sql);
-    return m.hasMatch() ? m.captured(1).toUpper() : QString();
+    const rtl::SqlTokens t(sql);
+    qsizetype at = t.findWord(u"FROM");
+    for (const char16_t *word : {u"UPDATE", u"INTO"})
+        if (at < 0)
+            at = t.findWord(word);
+    if (at < 0)
+        return {};
+    const qsizetype name = t.nextCode(at + 1);
+    if (name >= t.size() || (t[name].kind != rtl::SqlTokenKind::Word && t[name].kind != rtl::SqlTokenKind::QuotedName))
+        return {};
+    return t.name(name).toUpper();
 }
 
 BoundSql bindParams(const Call &call, const QString &sql, const QList<rpc::Param> &params)
@@ -274,7 +331,8 @@ QByteArray openProvider(Call &call, const QString &providerName, const QString &
     if (!findProvider(providerName))
         throw EDatabaseError(QStringLiteral("El proveedor %1 no existe en el servidor").arg(providerName));
     const BoundSql bound = bindParams(call, sql, params);
-    const ResultSet result = call.db.clientQuery(bound.sql, bound.values, Restriction{true, {}, companyScope(call.db, session)});
+    call.db.setScope(session.scope({}));
+    const ResultSet result = call.db.clientQuery(bound.sql, bound.values);
     QByteArray answer;
     QCborStreamWriter writer(&answer);
     writer.startMap(2);
@@ -290,7 +348,10 @@ QByteArray openProvider(Call &call, const QString &providerName, const QString &
     writer.endArray();
     writer.append(QLatin1String("rows"));
     writer.startArray(quint64(result.rows.size()));
+    const qint64 limit = qint64(call.settings.maxAnswerMb) * 1024 * 1024;
     for (const rtl::VariantList &row : result.rows) {
+        if (answer.size() > limit)
+            throw EDatabaseError(QStringLiteral("La consulta devuelve más de %1 MB de datos: agregue un filtro").arg(call.settings.maxAnswerMb));
         writer.startArray(quint64(row.size()));
         for (int i = 0; i < row.size(); ++i) {
             if (sealed.contains(i) && !row[i].isNull())
@@ -316,11 +377,13 @@ QCborMap applyProvider(Call &call, const QString &providerName, const QString &s
     const TableDef *table = findTable(tableName);
     if (!provider->writable || !table)
         throw EDatabaseError(QStringLiteral("El proveedor %1 es de solo lectura").arg(providerName));
-    if (table->internal || table->serverOnly || readOnlyTables.contains(table->name))
+    if (!table->clientWritable())
         throw EDatabaseError(QStringLiteral("La tabla %1 no se puede modificar desde este programa").arg(table->name));
     QCborArray errors;
     int applied = 0;
-    call.db.begin();
+    call.db.setScope(call.requireSession().scope(WriteRights));
+    const QString begin = call.db.engine() == Engine::Sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
+    call.db.clientScript(begin);
     try {
         Applier applier(call, *table);
         for (int i = 0; i < changes.size(); ++i) {
@@ -333,14 +396,14 @@ QCborMap applyProvider(Call &call, const QString &providerName, const QString &s
             }
         }
     } catch (...) {
-        call.db.rollback();
+        call.db.clientScript(QStringLiteral("ROLLBACK"));
         throw;
     }
     if (maxErrors >= 0 && errors.size() > maxErrors) {
-        call.db.rollback();
+        call.db.clientScript(QStringLiteral("ROLLBACK"));
         applied = 0;
     } else {
-        call.db.commit();
+        call.db.clientScript(QStringLiteral("COMMIT"));
     }
     return {{QStringLiteral("errors"), errors}, {QStringLiteral("applied"), applied}};
 }

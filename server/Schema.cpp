@@ -9,11 +9,13 @@ using rpc::FieldType;
 // Columns are written "NAME:T[size][!][*]": T is C text, M memo, S small integer, I integer,
 // L large integer, F float, D date and time, B bytes, N a key numbered by the engine; "!" marks
 // a required column, "*" a key column (keys are required too).
+enum Kind { Client, Internal, ServerOnly, ReadOnly, Global };
+
 struct TableText {
     const char *name;
     const char *columns;
-    bool internal = false;
-    bool serverOnly = false;
+    Kind kind = Client;
+    const char *companyColumn = "COD_EMPR"; // when the table has it
 };
 
 #define STAMPS "ACT_USUA:C8 ACT_HORA:D ACT_ESTA:C1 "
@@ -40,7 +42,7 @@ const TableText tables[] = {
                  "FLV_ODJJ:D FEC_RCUM:D FEC_PERU:D"},
     // Written by position by the audit trail: the first eight columns keep this order.
     {"GN_LOGBO", "LOG_TIPO:C1! LOG_USUA:C8! LOG_FECH:D! LOG_TABL:C30 LOG_REGI:M LOG_DIRI:C250 "
-                 "LOG_MAQU:C50 LOG_EMPL:F LOG_CONS:N*"},
+                 "LOG_MAQU:C50 LOG_EMPL:F LOG_CONS:N* COD_EMPR:S"},
     {"GN_NOTAS", "FOR_NOTA:C20* RMT_NOTA:I* CAM_NOTA:C8 CON_CAMP:C255 ALE_NOTA:C1 TIP_ALER:C1 "
                  "FEC_ALER:D CUM_ALER:C1 TEM_NOTA:C50 PRI_ALER:C1 COR_ALER:C1 USU_NOTA:C8 USU_ALTE:C8 "
                  "FEC_NOTA:D DES_NOT1:C50 DES_NOT2:C50 DES_NOT3:C50 DES_NOT4:C50 DES_NOT5:C50 "
@@ -48,12 +50,12 @@ const TableText tables[] = {
     {"GN_NFILE", STAMPS "FOR_NOTA:C20* RMT_NOTA:I* RUT_FILE:C250* DES_FILE:C255"},
     {"GN_CONOT", STAMPS "FOR_NOTA:C20* RMT_NOTA:I* COD_EMPR:S* COD_EMPL:F*"},
     {"GN_USUAR", STAMPS "COD_USUA:C8* NOM_USUA:C40 TIP_USUA:C1! USU_MBOX:C80 PAS_MBOX:C250 "
-                 "COD_LANG:C5 FOR_FECH:C20 BLO_USUA:C1 MEN_BLOQ:C250", false, true},
+                 "COD_LANG:C5 FOR_FECH:C20 BLO_USUA:C1 MEN_BLOQ:C250", ServerOnly},
     // Rights of a user in a company: the nine flags of the rights text, "S" or "N".
-    {"GN_UEMPR", STAMPS "COD_USUA:C8* COD_EMPR:S* DER_USUA:C9!", false, true},
+    {"GN_UEMPR", STAMPS "COD_USUA:C8* COD_EMPR:S* DER_USUA:C9!", ServerOnly},
     // Programs a user of type "C" or "A" may open; type "D" opens every program.
-    {"GN_UPROG", STAMPS "COD_USUA:C8* COD_PROG:C20*", false, true},
-    {"GN_PROGR", STAMPS "COD_PROG:C20* NOM_PROG:C80 PAT_PROG:C250 VER_PROG:C20", false, true},
+    {"GN_UPROG", STAMPS "COD_USUA:C8* COD_PROG:C20*", ServerOnly},
+    {"GN_PROGR", STAMPS "COD_PROG:C20* NOM_PROG:C80 PAT_PROG:C250 VER_PROG:C20", ServerOnly},
     {"GN_DREPO", "ACT_USUA:C8! ACT_HORA:D! ACT_ESTA:C1! FOR_DREP:C20* RMT_DREP:I* NOM_DREP:C50! "
                  "RUT_DREP:C150! REP_PLAN:B"},
     {"GN_DGRAF", STAMPS "FOR_DGRA:C20* RMT_DGRA:I* NOM_DGRA:C50 REP_PLAN:B"},
@@ -62,15 +64,18 @@ const TableText tables[] = {
                  "COR_JEIN:C1 COR_JEES:C1"},
     {"GN_CORNO", STAMPS "COD_EMPR:S* COD_PROG:C20* TIP_MAIL:C2* COD_EMPL:F* NOM_EMPL:C25 APE_EMPL:C40 "
                  "DIR_MAIL:C50"},
-    {"GN_DVORN", STAMPS "COD_PROG:C20* COD_VARI:C8*"},
-    {"GN_VORNF", STAMPS "COD_VARI:C8* EMP_VARI:S* PAI_VARI:S* DES_VARI:M VAL_VARI:C20!"},
-    {"GN_WEBSE", STAMPS "TIP_SERV:C3* WES_URLU:C250"},
-    {"GN_ERROR", STAMPS "COD_ERRO:I* COD_LANG:C5* DES_ERRO:C250"},
+    {"GN_DVORN", STAMPS "COD_PROG:C20* COD_VARI:C8*", Global},
+    // EMP_VARI 0: a flag of every company, written by administrators only.
+    {"GN_VORNF", STAMPS "COD_VARI:C8* EMP_VARI:S* PAI_VARI:S* DES_VARI:M VAL_VARI:C20!", Client, "EMP_VARI"},
+    {"GN_WEBSE", STAMPS "TIP_SERV:C3* WES_URLU:C250", Global},
+    {"GN_ERROR", STAMPS "COD_ERRO:I* COD_LANG:C5* DES_ERRO:C250", ReadOnly},
     {"PV_SESSI", "TOK_HASH:C64* COD_USUA:C8! TIP_USUA:C1 COD_EMPR:S DER_USUA:C40 FOR_FECH:C20 COD_PROG:C20 "
-                 "DIR_IPCL:C50 APP_SERV:C250 FEC_CREA:D FEC_ULTI:D FEC_SALI:D", true},
-    {"PV_CLAVE", "COD_USUA:C8* HAS_CLAV:C200! NUM_FALL:I FEC_FALL:D", true},
+                 "DIR_IPCL:C50 APP_SERV:C250 FEC_CREA:D FEC_ULTI:D FEC_SALI:D", Internal},
+    {"PV_CLAVE", "COD_USUA:C8* HAS_CLAV:C200! NUM_FALL:I FEC_FALL:D", Internal},
+    // Failed logins by the name typed, known user or not, so that both are answered alike.
+    {"PV_FALLO", "NOM_INGR:C80* NUM_FALL:I! FEC_FALL:D!", Internal},
     {"PV_OUTBX", "NUM_CORR:N* COD_EMPR:S COD_PROG:C20 COD_USUA:C8 DES_TINO:C250 ASU_NTOM:C255 CUE_RPOM:M "
-                 "COD_EMPL:F NRO_CONT:C12 EST_CORR:C1 NUM_INTE:I FEC_PROX:D FEC_ENVI:D ERR_CORR:C250", true},
+                 "COD_EMPL:F NRO_CONT:C12 EST_CORR:C1 NUM_INTE:I FEC_PROX:D FEC_ENVI:D ERR_CORR:C250", Internal},
 };
 
 ColumnDef parseColumn(const QString &text)
@@ -99,13 +104,25 @@ QList<TableDef> buildSchema()
 {
     QList<TableDef> result;
     for (const TableText &t : tables) {
-        TableDef table{QString::fromLatin1(t.name), {}, t.internal, t.serverOnly};
+        // Tables the module only reads through their own providers.
+        static const QStringList readOnly{QStringLiteral("NM_CONTR"), QStringLiteral("GN_CALEN"), QStringLiteral("GN_INFNO"),
+                                          QStringLiteral("GN_CORNO"), QStringLiteral("GN_EMPRE")};
+        TableDef table;
+        table.name = QString::fromLatin1(t.name);
+        table.internal = t.kind == Internal;
+        table.serverOnly = t.kind == ServerOnly;
+        table.readOnly = t.kind == ReadOnly || readOnly.contains(table.name);
+        table.global = t.kind == Global;
         for (const QString &column : QString::fromLatin1(t.columns).split(QLatin1Char(' '), Qt::SkipEmptyParts))
             table.columns.append(parseColumn(column));
+        if (!table.internal && table.column(QString::fromLatin1(t.companyColumn)))
+            table.companyColumn = QString::fromLatin1(t.companyColumn);
         result.append(table);
     }
     return result;
 }
+
+} // namespace
 
 QString columnType(const ColumnDef &c, Engine engine)
 {
@@ -127,26 +144,6 @@ QString columnType(const ColumnDef &c, Engine engine)
     return {};
 }
 
-// A client's read runs in a transaction that first writes its companies to the scope table
-// (a row of no company marks the read as scoped) and is rolled back: the server's own
-// statements never see a row there, so the policy lets them through. Row security also binds
-// the tables' owner.
-QStringList rowSecurityStatements()
-{
-    const QString scope = QLatin1String(ScopeTable);
-    QStringList statements{QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (COD_EMPR SMALLINT, SES_ALCA SMALLINT)").arg(scope)};
-    for (const QString &table : companyTables())
-        statements.append(QStringLiteral(
-            "DO $$ BEGIN "
-            "IF NOT EXISTS (SELECT 1 FROM pg_policies WHERE tablename = '%1' AND policyname = 'pv_alcance') THEN "
-            "ALTER TABLE %2 ENABLE ROW LEVEL SECURITY; ALTER TABLE %2 FORCE ROW LEVEL SECURITY; "
-            "CREATE POLICY PV_ALCANCE ON %2 USING (NOT EXISTS (SELECT 1 FROM %3) OR %4); "
-            "END IF; END $$").arg(table.toLower(), table, scope, companyCondition(table, scope)));
-    return statements;
-}
-
-} // namespace
-
 const ColumnDef *TableDef::column(const QString &wanted) const
 {
     for (const ColumnDef &c : columns)
@@ -164,23 +161,32 @@ QStringList TableDef::keyColumns() const
     return keys;
 }
 
-bool TableDef::companyScoped() const { return !internal && column(QStringLiteral("COD_EMPR")); }
-
-QString companyCondition(const QString &table, const QString &scopeTable)
+QString scopeCondition(const TableDef &table, Access access, const std::function<QString(int bit)> &companies)
 {
     // A session reads every company of its user and their rights to choose the one it works in.
     static const QStringList companiesThemselves{QStringLiteral("GN_EMPRE"), QStringLiteral("GN_UEMPR")};
-    return QStringLiteral("COD_EMPR IN (SELECT COD_EMPR FROM %1%2)")
-        .arg(scopeTable, companiesThemselves.contains(table) ? QString() : QStringLiteral(" WHERE SES_ALCA = 1"));
+    const QString &column = table.companyColumn;
+    if (access == Access::Write) {
+        if (table.global)
+            return QStringLiteral("0 IN %1").arg(companies(ScopeWrite));
+        return column.isEmpty() ? QString() : QStringLiteral("%1 IN %2").arg(column, companies(ScopeWrite));
+    }
+    if (column.isEmpty())
+        return {};
+    if (companiesThemselves.contains(table.name))
+        return QStringLiteral("%1 IN %2").arg(column, companies(ScopeListed));
+    if (column == QLatin1String("EMP_VARI"))
+        return QStringLiteral("(%1 = 0 OR %1 IN %2)").arg(column, companies(ScopeRead));
+    return QStringLiteral("%1 IN %2").arg(column, companies(ScopeRead));
 }
 
-QStringList companyTables()
+QList<const TableDef *> clientTables()
 {
-    QStringList names;
+    QList<const TableDef *> tables;
     for (const TableDef &t : schema())
-        if (t.companyScoped())
-            names.append(t.name);
-    return names;
+        if (!t.internal)
+            tables.append(&t);
+    return tables;
 }
 
 const QList<TableDef> &schema()
@@ -229,8 +235,6 @@ QStringList createStatements(Engine engine)
             parts.append(QStringLiteral("PRIMARY KEY (%1)").arg(t.keyColumns().join(QLatin1Char(','))));
         statements.append(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)").arg(t.name, parts.join(QLatin1String(", "))));
     }
-    if (engine == Engine::Postgres)
-        statements += rowSecurityStatements();
     return statements;
 }
 

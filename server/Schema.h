@@ -19,11 +19,16 @@ struct TableDef {
     QList<ColumnDef> columns;
     bool internal = false;    // the server's own: never reachable by clients
     bool serverOnly = false;  // readable by clients, written by the server alone (users and rights)
+    bool readOnly = false;    // readable by clients, never written by them (read-only providers)
+    bool global = false;      // the suite's own settings: written by administrators only
+    QString companyColumn;    // the column naming the company a row belongs to, if any
 
     const ColumnDef *column(const QString &name) const;
     QStringList keyColumns() const;
-    // A table of per-company rows that clients only read within their session's companies.
-    bool companyScoped() const;
+    // A table of per-company rows that clients only reach within their session's companies.
+    bool companyScoped() const { return !companyColumn.isEmpty(); }
+    // Clients may write it (within their scope and rights).
+    bool clientWritable() const { return !internal && !serverOnly && !readOnly; }
 };
 
 const QList<TableDef> &schema();
@@ -32,14 +37,23 @@ const TableDef *findTable(const QString &name);
 // "NM_CONTR" -> "DtsPNmContr".
 QString providerName(const QString &table);
 
-QStringList companyTables();
-// The filter of a company table's rows by the scope table (named as the engine reaches it).
-QString companyCondition(const QString &table, const QString &scopeTable);
+// What a scope row lets through (bits of SES_ALCA): reads of company rows, writes, and the
+// companies themselves (a window reads every company of its user to switch to one). Company 0
+// with the write bit marks an administrator, who writes the global rows.
+enum ScopeBit { ScopeRead = 1, ScopeWrite = 2, ScopeListed = 4 };
+enum class Access { Read, Write };
 
-// Where a client read's companies are written for the engine to filter by: COD_EMPR, and
-// SES_ALCA 1 for the session's companies, 0 for the user's other ones.
+// The condition that lets a row of the table through, empty when every row passes;
+// `companies(bit)` is the engine's subquery of the scope's companies with that bit.
+QString scopeCondition(const TableDef &table, Access access, const std::function<QString(int bit)> &companies);
+
+// Where the scope of a call is written for the engine to filter by.
 inline constexpr const char *ScopeTable = "PV_ALCANCE";
 
+// The tables client SQL may reach at all.
+QList<const TableDef *> clientTables();
+
 QStringList createStatements(Engine engine);
+QString columnType(const ColumnDef &column, Engine engine);
 
 } // namespace server

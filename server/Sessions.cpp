@@ -3,6 +3,7 @@
 #include "Secrets.h"
 #include "rtl/DateTime.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace server {
@@ -14,14 +15,49 @@ constexpr int maxWaitSeconds = 300;
 QString text(const rtl::Variant &v) { return rtl::VarToStr(v).trimmed(); }
 } // namespace
 
-bool Session::allows(Right right) const
+QString Session::flags(int c) const
 {
+    for (const auto &[code, flags] : companies)
+        if (code == c)
+            return flags;
+    return {};
+}
+
+bool Session::allows(Right right, int c) const
+{
+    const QString f = flags(c);
+    if (f.isEmpty())
+        return false;
     const int i = int(right);
     if (type == QLatin1String("A"))
         return right == Right::Query || right == Right::Print;
     if (type == QLatin1String("D") && i <= int(Right::Print))
         return true;
-    return flags.mid(i, 1) == QLatin1String("S");
+    return f.mid(i, 1) == QLatin1String("S");
+}
+
+bool Session::covers(qint64 c) const
+{
+    if (c < 0 || c > 32767 || (company != 0 && c != company))
+        return false;
+    return !flags(int(c)).isEmpty();
+}
+
+int Session::mainCompany() const { return company != 0 || companies.isEmpty() ? company : companies.first().first; }
+
+Scope Session::scope(std::initializer_list<Right> writeRights) const
+{
+    Scope s;
+    for (const auto &[code, f] : companies) {
+        s.listed.append(code);
+        if (!covers(code))
+            continue;
+        s.read.append(code);
+        if (std::any_of(writeRights.begin(), writeRights.end(), [&](Right r) { return allows(r, code); }))
+            s.write.append(code);
+    }
+    s.administrator = type == QLatin1String("D") && writeRights.size() > 0;
+    return s;
 }
 
 std::optional<UserInfo> findUser(Database &db, const QString &code)
@@ -40,6 +76,18 @@ std::optional<UserInfo> findUser(Database &db, const QString &code)
     return user;
 }
 
+QList<QPair<int, QString>> companyRights(Database &db, const QString &user)
+{
+    const ResultSet r = db.query(QStringLiteral("SELECT U.COD_EMPR, U.DER_USUA FROM GN_UEMPR U, GN_EMPRE E "
+                                                "WHERE U.COD_EMPR = E.COD_EMPR AND U.COD_USUA = %1 ORDER BY U.COD_EMPR")
+                                     .arg(db.placeholder(1)),
+                                 {user});
+    QList<QPair<int, QString>> rights;
+    for (const auto &row : r.rows)
+        rights.append({int(row[0].toInt()), (text(row[1]).toUpper() + QStringLiteral("NNNNNNNNN")).left(9)});
+    return rights;
+}
+
 QList<QPair<int, QString>> userCompanies(Database &db, const QString &user)
 {
     const ResultSet r = db.query(QStringLiteral("SELECT E.COD_EMPR, E.NOM_EMPR FROM GN_UEMPR U, GN_EMPRE E "
@@ -52,17 +100,6 @@ QList<QPair<int, QString>> userCompanies(Database &db, const QString &user)
     return companies;
 }
 
-CompanyScope companyScope(Database &db, const Session &session)
-{
-    CompanyScope scope;
-    for (const auto &c : userCompanies(db, session.user)) {
-        scope.user.append(c.first);
-        if (session.company == 0 || c.first == session.company)
-            scope.session.append(c.first);
-    }
-    return scope;
-}
-
 QString companyFlags(Database &db, const QString &user, int company)
 {
     const ResultSet r = db.query(QStringLiteral("SELECT DER_USUA FROM GN_UEMPR WHERE COD_USUA = %1 AND COD_EMPR = %2")
@@ -73,35 +110,40 @@ QString companyFlags(Database &db, const QString &user, int company)
     return (text(r.rows[0][0]).toUpper() + QStringLiteral("NNNNNNNNN")).left(9);
 }
 
-QString checkPassword(Database &db, const QString &user, const QString &password)
+QString checkPassword(Database &db, const QString &name, const std::optional<UserInfo> &user, const QString &password)
 {
     const QString refused = QStringLiteral("Usuario o clave incorrectos");
-    const ResultSet r = db.query(QStringLiteral("SELECT HAS_CLAV, NUM_FALL, FEC_FALL FROM PV_CLAVE WHERE COD_USUA = %1")
-                                     .arg(db.placeholder(1)),
-                                 {user});
-    if (r.rows.isEmpty()) {
-        static const QString unknownUser = hashPassword(newToken());
-        verifyPassword(unknownUser, password); // the same cost as for a known user
-        return refused;
-    }
-    const int failures = int(r.rows[0][1].isNull() ? 0 : r.rows[0][1].toInt());
-    if (failures >= freeFailures && !r.rows[0][2].isNull()) {
+    const QString key = name.trimmed().toUpper().left(80);
+    const ResultSet failed = db.query(QStringLiteral("SELECT NUM_FALL, FEC_FALL FROM PV_FALLO WHERE NOM_INGR = %1")
+                                          .arg(db.placeholder(1)),
+                                      {key});
+    const int failures = failed.rows.isEmpty() ? 0 : int(failed.rows[0][0].toInt());
+    if (failures >= freeFailures) {
         const int wait = std::min(maxWaitSeconds, 1 << std::min(failures - freeFailures, 12));
-        const double elapsed = (rtl::DateTime::now().days() - r.rows[0][2].toDateTime().days()) * 86400.0;
+        const double elapsed = (rtl::DateTime::now().days() - failed.rows[0][1].toDateTime().days()) * 86400.0;
         if (elapsed < wait)
             return QStringLiteral("Demasiados intentos fallidos: espere %1 segundos").arg(int(std::ceil(wait - elapsed)));
     }
-    const bool ok = verifyPassword(text(r.rows[0][0]), password);
+    const ResultSet r = user ? db.query(QStringLiteral("SELECT HAS_CLAV FROM PV_CLAVE WHERE COD_USUA = %1").arg(db.placeholder(1)),
+                                        {user->code})
+                             : ResultSet{};
+    static const QString unknownUser = hashPassword(newToken());
+    // The same cost whether the user exists or not.
+    const bool ok = verifyPassword(r.rows.isEmpty() ? unknownUser : text(r.rows[0][0]), password) && !r.rows.isEmpty();
     if (ok) {
         if (failures)
-            db.execute(QStringLiteral("UPDATE PV_CLAVE SET NUM_FALL = 0, FEC_FALL = NULL WHERE COD_USUA = %1")
-                           .arg(db.placeholder(1)),
-                       {user});
+            db.execute(QStringLiteral("DELETE FROM PV_FALLO WHERE NOM_INGR = %1").arg(db.placeholder(1)), {key});
         return {};
     }
-    db.execute(QStringLiteral("UPDATE PV_CLAVE SET NUM_FALL = %1, FEC_FALL = %2 WHERE COD_USUA = %3")
-                   .arg(db.placeholder(1), db.placeholder(2), db.placeholder(3)),
-               {failures + 1, rtl::DateTime::now(), user});
+    const rtl::DateTime now = rtl::DateTime::now();
+    inTransaction(db, [&] {
+        db.execute(QStringLiteral("DELETE FROM PV_FALLO WHERE NOM_INGR = %1 OR FEC_FALL < %2")
+                       .arg(db.placeholder(1), db.placeholder(2)),
+                   {key, rtl::DateTime(now.days() - 1)});
+        db.execute(QStringLiteral("INSERT INTO PV_FALLO (NOM_INGR, NUM_FALL, FEC_FALL) VALUES (%1, %2, %3)")
+                       .arg(db.placeholder(1), db.placeholder(2), db.placeholder(3)),
+                   {key, failures + 1, now});
+    });
     return refused;
 }
 
@@ -109,13 +151,12 @@ void setPassword(Database &db, const QString &user, const QString &password)
 {
     const QString hash = hashPassword(password);
     db.execute(QStringLiteral("DELETE FROM PV_CLAVE WHERE COD_USUA = %1").arg(db.placeholder(1)), {user});
-    db.execute(QStringLiteral("INSERT INTO PV_CLAVE (COD_USUA, HAS_CLAV, NUM_FALL) VALUES (%1, %2, 0)")
+    db.execute(QStringLiteral("INSERT INTO PV_CLAVE (COD_USUA, HAS_CLAV) VALUES (%1, %2)")
                    .arg(db.placeholder(1), db.placeholder(2)),
                {user, hash});
 }
 
-QString createSession(Database &db, const UserInfo &user, int company, const QString &flags, const QString &program,
-                      const QString &ip)
+QString createSession(Database &db, const UserInfo &user, int company, const QString &program, const QString &ip)
 {
     const QString token = newToken();
     const rtl::DateTime now = rtl::DateTime::now();
@@ -125,7 +166,7 @@ QString createSession(Database &db, const UserInfo &user, int company, const QSt
     db.execute(QStringLiteral("INSERT INTO PV_SESSI (TOK_HASH, COD_USUA, TIP_USUA, COD_EMPR, DER_USUA, FOR_FECH, "
                               "COD_PROG, DIR_IPCL, FEC_CREA, FEC_ULTI) VALUES (%1)")
                    .arg(marks.join(QLatin1Char(','))),
-               {tokenDigest(token), user.code, user.type, company, flags, user.dateFormat, program, ip, now, now});
+               {tokenDigest(token), user.code, user.type, company, QString(), user.dateFormat, program, ip, now, now});
     return token;
 }
 
@@ -134,31 +175,43 @@ std::optional<Session> findSession(Database &db, const QString &token, int maxId
     if (token.isEmpty())
         return std::nullopt;
     const QString digest = tokenDigest(token);
-    const ResultSet r = db.query(QStringLiteral("SELECT COD_USUA, TIP_USUA, COD_EMPR, DER_USUA, FOR_FECH, COD_PROG, "
-                                                "APP_SERV, FEC_ULTI FROM PV_SESSI WHERE TOK_HASH = %1")
+    const ResultSet r = db.query(QStringLiteral("SELECT S.COD_USUA, U.TIP_USUA, S.COD_EMPR, U.FOR_FECH, S.COD_PROG, "
+                                                "S.APP_SERV, S.FEC_ULTI, U.BLO_USUA, U.MEN_BLOQ FROM PV_SESSI S, GN_USUAR U "
+                                                "WHERE S.TOK_HASH = %1 AND S.FEC_SALI IS NULL AND U.COD_USUA = S.COD_USUA")
                                      .arg(db.placeholder(1)),
                                  {digest});
     if (r.rows.isEmpty())
         return std::nullopt;
     const auto &row = r.rows[0];
     const double now = rtl::DateTime::now().days();
-    const double lastUse = row[7].isNull() ? 0 : row[7].toDateTime().days();
+    const double lastUse = row[6].isNull() ? 0 : row[6].toDateTime().days();
     if (now - lastUse > maxIdleHours / 24.0)
         return std::nullopt;
     if (now - lastUse > 60.0 / 86400.0) // the idle clock moves once a minute, not on every call
         db.execute(QStringLiteral("UPDATE PV_SESSI SET FEC_ULTI = %1 WHERE TOK_HASH = %2")
                        .arg(db.placeholder(1), db.placeholder(2)),
                    {rtl::DateTime::now(), digest});
-    return Session{digest, text(row[0]), text(row[1]), int(row[2].isNull() ? 0 : row[2].toInt()), text(row[3]),
-                   text(row[4]), text(row[5]), text(row[6])};
+    Session s{digest, text(row[0]), text(row[1]).toUpper(), int(row[2].isNull() ? 0 : row[2].toInt()), text(row[3]),
+              text(row[4]), text(row[5]), text(row[7]) == QLatin1String("S"), text(row[8]), {}};
+    if (s.dateFormat.isEmpty())
+        s.dateFormat = QStringLiteral("dd/mm/yyyy");
+    if (s.blocked && s.blockedMessage.isEmpty())
+        s.blockedMessage = QStringLiteral("El usuario %1 está bloqueado").arg(s.user);
+    s.companies = companyRights(db, s.user);
+    return s;
 }
 
 void saveSession(Database &db, const Session &s)
 {
-    db.execute(QStringLiteral("UPDATE PV_SESSI SET COD_EMPR = %1, DER_USUA = %2, COD_PROG = %3, APP_SERV = %4 "
-                              "WHERE TOK_HASH = %5")
-                   .arg(db.placeholder(1), db.placeholder(2), db.placeholder(3), db.placeholder(4), db.placeholder(5)),
-               {s.company, s.flags, s.program, s.appServer, s.digest});
+    db.execute(QStringLiteral("UPDATE PV_SESSI SET COD_EMPR = %1, COD_PROG = %2, APP_SERV = %3 WHERE TOK_HASH = %4")
+                   .arg(db.placeholder(1), db.placeholder(2), db.placeholder(3), db.placeholder(4)),
+               {s.company, s.program, s.appServer, s.digest});
+}
+
+void endSession(Database &db, const Session &s)
+{
+    db.execute(QStringLiteral("UPDATE PV_SESSI SET FEC_SALI = %1 WHERE TOK_HASH = %2").arg(db.placeholder(1), db.placeholder(2)),
+               {rtl::DateTime::now(), s.digest});
 }
 
 } // namespace server

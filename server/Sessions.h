@@ -23,34 +23,56 @@ struct Session {
     QString digest;
     QString user;
     QString type;
-    int company = 0;
-    QString flags; // nine "S"/"N"
+    int company = 0;   // 0: all the user's companies
     QString dateFormat;
     QString program;
     QString appServer;
+    bool blocked = false;
+    QString blockedMessage;
+    // The user's companies, in order, with the nine "S"/"N" flags of each: read again at every
+    // call, so that a change of rights takes effect at once.
+    QList<QPair<int, QString>> companies;
 
+    // The flags in that company; empty when the user has no access to it.
+    QString flags(int company) const;
     // The rights as the user type makes them: "D" may do everything, "A" only read and print.
-    bool allows(Right right) const;
-    // Company code digits, the type letter and the nine flags.
-    QString rightsText() const { return QString::number(company) + type + flags; }
+    bool allows(Right right, int company) const;
+    // Whether the session covers rows of that company: one of the user's and, when the session
+    // is scoped to one company, that one.
+    bool covers(qint64 company) const;
+    // The session's company, or the user's first when it covers all of them.
+    int mainCompany() const;
+    // Company code digits, the type letter and the nine flags of the session's company.
+    QString rightsText() const { return QString::number(company) + type + flags(mainCompany()); }
+    // What the call's client SQL may reach: reads of the covered companies, writes where the
+    // user holds one of the rights.
+    Scope scope(std::initializer_list<Right> writeRights) const;
 };
+
+// Any of the rights that change rows.
+inline constexpr std::initializer_list<Right> WriteRights{Right::Edit, Right::Insert, Right::Delete, Right::GroupUpdateRow,
+                                                          Right::GroupUpdateAll, Right::GroupDeleteRow, Right::GroupDeleteAll};
 
 std::optional<UserInfo> findUser(Database &db, const QString &code);
 QList<QPair<int, QString>> userCompanies(Database &db, const QString &user);
-// The user's companies and those the session works in (its company, or all when it has none).
-CompanyScope companyScope(Database &db, const Session &session);
+// The user's companies with the nine flags of each.
+QList<QPair<int, QString>> companyRights(Database &db, const QString &user);
 // The nine flags of the user in that company; empty when the user has no access to it.
 QString companyFlags(Database &db, const QString &user, int company);
 
-// Checks a password, counting failures: after three in a row the user must wait, twice as long
-// after each further failure. Answers an empty text when the password is right.
-QString checkPassword(Database &db, const QString &user, const QString &password);
+// Checks the password of the name typed, counting failures by that name whether a user has it
+// or not: after three in a row the next try must wait, twice as long after each further one.
+// Answers an empty text when the user exists and the password is right.
+QString checkPassword(Database &db, const QString &name, const std::optional<UserInfo> &user, const QString &password);
 void setPassword(Database &db, const QString &user, const QString &password);
 
 // Issues a session and answers its token; only its digest is stored.
-QString createSession(Database &db, const UserInfo &user, int company, const QString &flags,
-                      const QString &program, const QString &ip);
+QString createSession(Database &db, const UserInfo &user, int company, const QString &program, const QString &ip);
+// The session of the token, with its user's current type, block and rights; none when unknown,
+// ended or idle too long.
 std::optional<Session> findSession(Database &db, const QString &token, int maxIdleHours);
 void saveSession(Database &db, const Session &session);
+// Ends the session: its token is refused from then on.
+void endSession(Database &db, const Session &session);
 
 } // namespace server

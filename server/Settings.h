@@ -1,6 +1,7 @@
 #pragma once
 // What the command line (or the settings file) tells the server.
 #include <QString>
+#include <QStringList>
 
 namespace server {
 
@@ -17,13 +18,19 @@ struct SmtpSettings {
 
 struct Settings {
     QString database;
+    QString clientDatabase; // PostgreSQL: URL of the role client SQL runs as (default: user "<owner>_client")
     QString listen = QStringLiteral("127.0.0.1:8211");
     QString tlsCert;
     QString tlsKey;
     QString keyFile;      // the key that seals mailbox passwords
     QString demoPassword = QStringLiteral("pravel");
-    int threads = 32;
+    int threads = 128;          // request threads at most; idle ones end
     int sessionHours = 12;
+    int statementSeconds = 30;  // time limit of a client statement
+    int maxAnswerMb = 256;      // an answer bigger than this is refused
+    int maxRequestMb = 64;      // body of a call with a session (a login's is far smaller)
+    int connectionsPerClient = 64; // connections of one client address served at once
+    QStringList relayServers;   // host:port of the servers Set_Appserver may name
     SmtpSettings smtp;
 };
 

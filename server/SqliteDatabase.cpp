@@ -4,6 +4,10 @@
 #include "Values.h"
 #include "rtl/Exception.h"
 
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QMap>
+#include <QRandomGenerator>
 #include <sqlite3.h>
 
 namespace server {
@@ -27,35 +31,57 @@ void unicodeCase(sqlite3_context *context, int, sqlite3_value **argv, bool upper
 void upperFunction(sqlite3_context *c, int n, sqlite3_value **v) { unicodeCase(c, n, v, true); }
 void lowerFunction(sqlite3_context *c, int n, sqlite3_value **v) { unicodeCase(c, n, v, false); }
 
-// What a client's statement may touch: no internal table, no schema change, no pragma, no
-// transaction control, and writes only on the restriction's table. A read scoped to companies
-// reaches the company tables only through the views that filter them (the last argument names
-// the view a read comes from), so "main.NM_VELSO" cannot go round them.
-int authorize(void *data, int action, const char *arg1, const char *, const char *schema, const char *view)
+// Functions client SQL never calls: they reach files, native pointers or loadable code.
+bool forbiddenFunction(const char *name)
 {
-    const auto *r = static_cast<const Restriction *>(data);
+    static const QStringList names{QStringLiteral("load_extension"), QStringLiteral("fts3_tokenizer"),
+                                   QStringLiteral("readfile"), QStringLiteral("writefile"), QStringLiteral("edit"),
+                                   QStringLiteral("fts5"), QStringLiteral("sqlite_dbpage")};
+    return names.contains(QString::fromUtf8(name ? name : "").toLower());
+}
+
+// What a client's statement may touch on the reader connection, deny by default: the data file
+// is attached under a private name, so client SQL names the temp views that filter its rows;
+// the tables behind them are read only through those views, except the one table a write
+// changes. No schema table, pragma, attachment, transaction or schema change.
+int authorize(void *data, int action, const char *arg1, const char *arg2, const char *schema, const char *view)
+{
+    const auto *a = static_cast<const SqliteDatabase::Authorization *>(data);
+    const Restriction &r = *a->restriction;
     const QString table = QString::fromUtf8(arg1 ? arg1 : "");
+    const bool inData = schema && a->dataSchema == schema;
+    const bool target = !r.readOnly && inData && table.compare(r.writableTable, Qt::CaseInsensitive) == 0;
     switch (action) {
-    case SQLITE_READ: {
-        if (isInternalTable(table))
+    case SQLITE_READ:
+        if (table.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
             return SQLITE_DENY;
-        if (table.compare(QLatin1String(ScopeTable), Qt::CaseInsensitive) == 0)
-            return view ? SQLITE_OK : SQLITE_DENY;
-        const TableDef *t = findTable(table);
-        const bool direct = !view && schema && qstrcmp(schema, "main") == 0;
-        return r->companies && direct && t && t->companyScoped() ? SQLITE_DENY : SQLITE_OK;
-    }
+        if (schema && qstrcmp(schema, "temp") == 0) // the views, and the scope table through them
+            return view || table.compare(QLatin1String(ScopeTable), Qt::CaseInsensitive) != 0 ? SQLITE_OK : SQLITE_DENY;
+        return inData && (view || target) ? SQLITE_OK : SQLITE_DENY;
     case SQLITE_SELECT:
-    case SQLITE_FUNCTION:
     case SQLITE_RECURSIVE:
         return SQLITE_OK;
+    case SQLITE_FUNCTION:
+        return forbiddenFunction(arg2) ? SQLITE_DENY : SQLITE_OK;
+    case SQLITE_UPDATE: {
+        const TableDef *t = findTable(table);
+        // A row keeps its company: a write cannot move it out of the scope it was checked in.
+        if (!target || !t || t->companyColumn.compare(QString::fromUtf8(arg2 ? arg2 : ""), Qt::CaseInsensitive) == 0)
+            return SQLITE_DENY;
+        return SQLITE_OK;
+    }
     case SQLITE_INSERT:
-    case SQLITE_UPDATE:
     case SQLITE_DELETE:
-        return !r->readOnly && table.compare(r->writableTable, Qt::CaseInsensitive) == 0 ? SQLITE_OK : SQLITE_DENY;
+        return target ? SQLITE_OK : SQLITE_DENY;
     default:
         return SQLITE_DENY;
     }
+}
+
+int checkDeadline(void *data)
+{
+    const auto *deadline = static_cast<const QDeadlineTimer *>(data);
+    return deadline->hasExpired() ? 1 : 0;
 }
 
 FieldType typeOfDeclared(const QString &declared, int valueType)
@@ -154,10 +180,13 @@ struct Statement {
 
 } // namespace
 
-SqliteDatabase::SqliteDatabase(const QString &path) : m_path(path)
+SqliteDatabase::SqliteDatabase(const QString &path, const Limits &limits) : m_path(path), m_limits(limits)
 {
-    m_db = open();
+    m_db = open(m_path);
     script(m_db, QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"));
+    // The data and its side files hold password hashes and sessions: the server's user only.
+    for (const char *suffix : {"", "-wal", "-shm"})
+        QFile::setPermissions(m_path + QLatin1String(suffix), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 SqliteDatabase::~SqliteDatabase()
@@ -166,46 +195,82 @@ SqliteDatabase::~SqliteDatabase()
     sqlite3_close_v2(m_db);
 }
 
-sqlite3 *SqliteDatabase::open()
+sqlite3 *SqliteDatabase::open(const QString &path)
 {
     sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(m_path.toUtf8().constData(), &db,
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
         const QString message = QString::fromUtf8(sqlite3_errmsg(db));
         sqlite3_close_v2(db);
         throw rtl::EDatabaseError(QStringLiteral("No se pudo abrir la base de datos %1: %2").arg(m_path, message));
     }
     sqlite3_busy_timeout(db, 15000);
-    sqlite3_create_function(db, "UPPER", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, upperFunction, nullptr, nullptr);
-    sqlite3_create_function(db, "LOWER", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, lowerFunction, nullptr, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+    sqlite3_create_function(db, "UPPER", 1, flags, nullptr, upperFunction, nullptr, nullptr);
+    sqlite3_create_function(db, "LOWER", 1, flags, nullptr, lowerFunction, nullptr, nullptr);
     return db;
 }
 
-// Clients' company-scoped reads run on a second connection where views named like the company
-// tables shadow them, filtered by the companies the scope table holds during the read; the
-// server's own statements keep the tables themselves.
+// Client SQL runs on a second connection whose main database is empty: the data file is attached
+// under a name client SQL cannot learn, and temp views named like the tables clients may reach
+// filter their rows by the scope table. A name in client SQL therefore always means a view.
 sqlite3 *SqliteDatabase::reader()
 {
     if (m_reader)
         return m_reader;
-    sqlite3 *db = open();
+    sqlite3 *db = open(QStringLiteral(":memory:"));
     try {
+        m_dataSchema = QStringLiteral("d") + QString::number(QRandomGenerator::system()->generate64(), 36);
+        sqlite3_stmt *attach = nullptr;
+        const QByteArray sql = QStringLiteral("ATTACH DATABASE ?1 AS %1").arg(m_dataSchema).toUtf8();
+        sqlite3_prepare_v2(db, sql.constData(), -1, &attach, nullptr);
+        const QByteArray file = m_path.toUtf8();
+        sqlite3_bind_text(attach, 1, file.constData(), int(file.size()), SQLITE_TRANSIENT);
+        const int rc = sqlite3_step(attach);
+        sqlite3_finalize(attach);
+        if (rc != SQLITE_DONE)
+            fail(db);
         const QString scope = QStringLiteral("temp.") + QLatin1String(ScopeTable);
         QString views = QStringLiteral("PRAGMA temp_store=MEMORY; "
                                        "CREATE TEMP TABLE %1 (COD_EMPR INTEGER PRIMARY KEY, SES_ALCA INTEGER);").arg(scope);
-        for (const QString &table : companyTables())
-            views += QStringLiteral("CREATE TEMP VIEW %1 AS SELECT * FROM main.%1 WHERE %2;").arg(table, companyCondition(table, scope));
+        const auto companies = [&](int bit) {
+            return QStringLiteral("(SELECT COD_EMPR FROM %1 WHERE SES_ALCA & %2 <> 0)").arg(scope).arg(bit);
+        };
+        for (const TableDef *t : clientTables()) {
+            const QString condition = scopeCondition(*t, Access::Read, companies);
+            views += QStringLiteral("CREATE TEMP VIEW %1 AS SELECT * FROM %2.%1%3;")
+                         .arg(t->name, m_dataSchema, condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition);
+        }
         script(db, views);
+        sqlite3_limit(db, SQLITE_LIMIT_LENGTH, 64 * 1024 * 1024);
+        sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, 1);
     } catch (...) {
         sqlite3_close_v2(db);
         throw;
     }
+    m_scope.reset();
     return m_reader = db;
 }
 
 void SqliteDatabase::fail(sqlite3 *db, const QString &context)
 {
-    const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+    QString message;
+    switch (sqlite3_extended_errcode(db)) {
+    case SQLITE_FULL:
+        message = QStringLiteral("El disco del servidor está lleno: no se pudo guardar. Libere espacio e intente de nuevo");
+        break;
+    case SQLITE_INTERRUPT:
+        message = QStringLiteral("La consulta superó el tiempo máximo de %1 segundos").arg(m_limits.statementSeconds);
+        break;
+    default:
+        message = QString::fromUtf8(sqlite3_errmsg(db));
+        if (!m_dataSchema.isEmpty())
+            message.replace(m_dataSchema + QLatin1Char('.'), QString());
+    }
     throw rtl::EDatabaseError(context.isEmpty() ? message : context + QStringLiteral(": ") + message);
 }
 
@@ -214,8 +279,9 @@ sqlite3_stmt *SqliteDatabase::prepare(sqlite3 *db, const QString &sql, const rtl
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt *stmt = nullptr;
     const char *tail = nullptr;
+    Authorization authorization{restriction, m_dataSchema.toUtf8()};
     if (restriction)
-        sqlite3_set_authorizer(db, authorize, const_cast<Restriction *>(restriction));
+        sqlite3_set_authorizer(db, authorize, &authorization);
     const int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &stmt, &tail);
     if (rc == SQLITE_OK && restriction && stmt && *tail) {
         // Anything after the first statement but blanks and comments is refused, also a
@@ -293,24 +359,45 @@ qint64 SqliteDatabase::change(sqlite3 *db, const QString &sql, const rtl::Varian
 ResultSet SqliteDatabase::query(const QString &sql, const rtl::VariantList &params) { return run(m_db, sql, params, nullptr); }
 qint64 SqliteDatabase::execute(const QString &sql, const rtl::VariantList &params) { return change(m_db, sql, params, nullptr); }
 
+void SqliteDatabase::setScope(const Scope &scope)
+{
+    sqlite3 *db = reader();
+    if (m_scope == scope)
+        return;
+    QMap<int, int> bits;
+    for (const int c : scope.read)
+        bits[c] |= ScopeRead;
+    for (const int c : scope.write)
+        bits[c] |= ScopeWrite;
+    for (const int c : scope.listed)
+        bits[c] |= ScopeListed;
+    if (scope.administrator)
+        bits[0] |= ScopeWrite;
+    const QString table = QStringLiteral("temp.") + QLatin1String(ScopeTable);
+    change(db, QStringLiteral("DELETE FROM %1").arg(table), {}, nullptr);
+    for (auto it = bits.cbegin(); it != bits.cend(); ++it)
+        change(db, QStringLiteral("INSERT INTO %1 VALUES (?1, ?2)").arg(table), {it.key(), it.value()}, nullptr);
+    m_scope = scope;
+}
+
 ResultSet SqliteDatabase::clientQuery(const QString &sql, const rtl::VariantList &params, const Restriction &r)
 {
-    if (!r.companies)
-        return run(m_db, sql, params, &r);
     sqlite3 *db = reader();
-    struct Emptied {
+    QDeadlineTimer deadline(std::chrono::seconds(m_limits.statementSeconds));
+    sqlite3_progress_handler(db, 1000, checkDeadline, &deadline);
+    struct Cleared {
         sqlite3 *db;
-        ~Emptied() { sqlite3_exec(db, QByteArray("DELETE FROM temp.").append(ScopeTable).constData(), nullptr, nullptr, nullptr); }
-    } emptied{db};
-    for (const int company : r.companies->user)
-        change(db, QStringLiteral("INSERT INTO temp.%1 VALUES (?1, ?2)").arg(QLatin1String(ScopeTable)),
-               {company, r.companies->session.contains(company) ? 1 : 0}, nullptr);
+        ~Cleared() { sqlite3_progress_handler(db, 0, nullptr, nullptr); }
+    } cleared{db};
     return run(db, sql, params, &r);
 }
 
-qint64 SqliteDatabase::clientExecute(const QString &sql, const rtl::VariantList &params, const Restriction &r)
+void SqliteDatabase::clientScript(const QString &sql) { script(reader(), sql); }
+
+QString SqliteDatabase::clientTable(const QString &table) const
 {
-    return change(m_db, sql, params, &r);
+    const_cast<SqliteDatabase *>(this)->reader();
+    return m_dataSchema + QLatin1Char('.') + table;
 }
 
 void SqliteDatabase::script(sqlite3 *db, const QString &sql)
@@ -326,6 +413,11 @@ void SqliteDatabase::script(sqlite3 *db, const QString &sql)
 void SqliteDatabase::executeScript(const QString &sql) { script(m_db, sql); }
 
 void SqliteDatabase::begin() { executeScript(QStringLiteral("BEGIN IMMEDIATE")); }
+void SqliteDatabase::reset()
+{
+    if (m_reader && !sqlite3_get_autocommit(m_reader))
+        sqlite3_exec(m_reader, "ROLLBACK", nullptr, nullptr, nullptr);
+}
 void SqliteDatabase::commit() { executeScript(QStringLiteral("COMMIT")); }
 void SqliteDatabase::rollback() { executeScript(QStringLiteral("ROLLBACK")); }
 

@@ -8,33 +8,46 @@ namespace server {
 
 class SqliteDatabase : public Database {
 public:
-    explicit SqliteDatabase(const QString &path);
+    explicit SqliteDatabase(const QString &path, const Limits &limits = {});
     ~SqliteDatabase() override;
 
     Engine engine() const override { return Engine::Sqlite; }
     QString name() const override { return m_path; }
     ResultSet query(const QString &sql, const rtl::VariantList &params) override;
     qint64 execute(const QString &sql, const rtl::VariantList &params) override;
+    void setScope(const Scope &scope) override;
     ResultSet clientQuery(const QString &sql, const rtl::VariantList &params, const Restriction &r) override;
-    qint64 clientExecute(const QString &sql, const rtl::VariantList &params, const Restriction &r) override;
+    void clientScript(const QString &sql) override;
+    QString clientTable(const QString &table) const override;
+    QString lockClause() const override { return {}; } // BEGIN IMMEDIATE holds the database
+    void reset() override;
     void executeScript(const QString &sql) override;
     void begin() override;
     void commit() override;
     void rollback() override;
     void setDateFormat(const QString &) override {}
 
+    // What the authorizer of a client statement checks against.
+    struct Authorization {
+        const Restriction *restriction;
+        QByteArray dataSchema;
+    };
+
 private:
-    sqlite3 *open();
+    sqlite3 *open(const QString &path);
     sqlite3 *reader();
     sqlite3_stmt *prepare(sqlite3 *db, const QString &sql, const rtl::VariantList &params, const Restriction *restriction);
     ResultSet run(sqlite3 *db, const QString &sql, const rtl::VariantList &params, const Restriction *restriction);
     qint64 change(sqlite3 *db, const QString &sql, const rtl::VariantList &params, const Restriction *restriction);
     static void script(sqlite3 *db, const QString &sql);
-    [[noreturn]] static void fail(sqlite3 *db, const QString &context = QString());
+    [[noreturn]] void fail(sqlite3 *db, const QString &context = QString());
 
     sqlite3 *m_db = nullptr;
-    sqlite3 *m_reader = nullptr; // opened at the first company-scoped read
+    sqlite3 *m_reader = nullptr; // client SQL's connection, opened at its first statement
+    QString m_dataSchema;        // the data file's name there
+    std::optional<Scope> m_scope; // what the reader's scope table holds
     QString m_path;
+    Limits m_limits;
 };
 
 } // namespace server

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <pthread.h>
+#include <sys/stat.h>
 #include <thread>
 
 int main(int argc, char **argv)
@@ -23,6 +24,8 @@ int main(int argc, char **argv)
     sigaddset(&stopSignals, SIGINT);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+    // The database, its side files and the key are the server's user's alone.
+    umask(077);
     try {
         const server::Options options = server::parseOptions(arguments);
         if (options.help) {
@@ -30,6 +33,10 @@ int main(int argc, char **argv)
             return 0;
         }
         server::AppServer app(options.settings);
+        if (options.printPgSetup) {
+            fputs(qPrintable(app.postgresSetup()), stdout);
+            return 0;
+        }
         app.createSchema();
         if (options.initDemo) {
             auto db = app.pool().acquire();

@@ -90,6 +90,10 @@ QByteArray Client::post(const QByteArray &body, long *status)
     char error[CURL_ERROR_SIZE] = {};
     curl_slist *headers = curl_slist_append(nullptr, "Content-Type: application/cbor");
     headers = curl_slist_append(headers, "Accept: application/cbor");
+    // The server checks the session before it reads a large body.
+    const QByteArray sessionHeader = "X-Pravel-Session: " + m_session.toUtf8();
+    if (!m_session.isEmpty())
+        headers = curl_slist_append(headers, sessionHeader.constData());
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.constData());

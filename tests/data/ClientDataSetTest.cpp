@@ -243,7 +243,7 @@ TEST_F(ClientDataSet, ServerKilledDuringApplyWritesNothing)
     auto connection = connect();
     auto dataSet = open(*connection, QStringLiteral("DtsPNmVelso"), QStringLiteral("SELECT * FROM NM_VELSO WHERE 1 = 0"),
                         QStringLiteral("QryNmVelso"));
-    auto blocker = server::openDatabase(server().database());
+    auto blocker = server::openDatabase(server::Storage{server().database(), {}, {}});
     blocker->begin();
     blocker->execute(blocker->engine() == server::Engine::Postgres
                          ? QStringLiteral("LOCK TABLE NM_VELSO IN EXCLUSIVE MODE")

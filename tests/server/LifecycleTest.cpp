@@ -46,15 +46,22 @@ TEST_F(Lifecycle, SecondServerOnAPortInUseEndsWithItsError)
 TEST_F(Lifecycle, SetAppserverRelaysLaterCallsToThatServer)
 {
     const auto other = testsupport::TestServer::sharing(*server);
-    auto admin = server->login();
+    const auto relaying = testsupport::TestServer::sharing(*server, {QStringLiteral("--relay"), other->address()});
+    auto admin = relaying->login();
+    // Only a server of the configuration, and only as host:port.
+    for (const QString &refused : {server->address() + QStringLiteral("/v1/ping"), QStringLiteral("127.0.0.1:22"),
+                                   other->address() + QStringLiteral("?x=1")}) {
+        VariantList target{QStringLiteral("HTTP"), refused};
+        EXPECT_THROW(admin.client->callMethod(QStringLiteral("Set_Appserver"), target), rtl::Exception) << qPrintable(refused);
+    }
     VariantList target{QStringLiteral("HTTP"), other->address()};
     admin.client->callMethod(QStringLiteral("Set_Appserver"), target);
     VariantList none;
     EXPECT_EQ(admin.client->callMethod(QStringLiteral("BuscarFechaServidor"), none).type(), rtl::VarType::DateTime);
-    EXPECT_TRUE(server->log().contains(QStringLiteral("call=BuscarFechaServidor (relayed)")));
+    EXPECT_TRUE(relaying->log().contains(QStringLiteral("call=BuscarFechaServidor (relayed)")));
     EXPECT_TRUE(other->log().contains(QStringLiteral("call=BuscarFechaServidor user=ADMIN")));
     // Naming this server again ends the relaying.
-    VariantList self{QStringLiteral("HTTP"), server->address()};
+    VariantList self{QStringLiteral("HTTP"), relaying->address()};
     admin.client->callMethod(QStringLiteral("Set_Appserver"), self);
     admin.client->callMethod(QStringLiteral("BuscarFechaServidor"), none);
     EXPECT_EQ(other->log().count(QStringLiteral("call=BuscarFechaServidor")), 1);

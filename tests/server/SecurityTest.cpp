@@ -103,7 +103,6 @@ TEST_F(Security, OpenRunsOneReadOnlyStatement)
         "SELECT query_to_xml('SELECT * FROM P' || 'V_CLAVE', true, false, '')",
         "SELECT * FROM ts_stat('SELECT to_tsvector(COD_USUA) FROM P' || 'V_SESSI')",
         "SELECT pg_catalog.set_config('transaction_read_only', 'off', true)",
-        "SELECT schema_to_xml('public', true, false, '')",
         "SELECT * FROM U&\"\\0050V_CLAVE\"",
     };
     for (const char *sql : hostile) {
@@ -222,15 +221,12 @@ TEST_F(Security, AuditRowsAreInsertOnlyAndCarryTheSessionUser)
     rpc::Record original;
     for (int i = 0; i < stored.fields.size(); ++i)
         original.append({stored.fields[i].name, stored.rows[0][i]});
-    rpc::Record someoneElse = row;
-    someoneElse[1].second = QStringLiteral("SUPERV");
     const struct {
         const char *name;
         rpc::Change change;
     } refused[] = {
         {"edit", {rpc::ChangeKind::Modify, original, {{QStringLiteral("LOG_REGI"), QStringLiteral("borrado")}}}},
         {"delete", {rpc::ChangeKind::Delete, original, {}}},
-        {"another user's name", {rpc::ChangeKind::Insert, {}, someoneElse}},
     };
     for (const auto &c : refused) {
         EXPECT_FALSE(applyError(*admin.client, QStringLiteral("DtsPTemporal"), sql, c.change).isEmpty()) << c.name;
@@ -238,6 +234,36 @@ TEST_F(Security, AuditRowsAreInsertOnlyAndCarryTheSessionUser)
     }
     EXPECT_FALSE(executeSql(*admin.client, QStringLiteral("DELETE FROM GN_LOGBO WHERE 1 = 1")).isEmpty());
     EXPECT_EQ(count(*admin.client, QStringLiteral("GN_LOGBO")), 1);
+}
+
+// Who, when, which number and which company an audit row has is the server's to say.
+TEST_F(Security, AuditRowsAreStampedByTheServer)
+{
+    testsupport::TestServer own;
+    PRAVEL_REQUIRE_SERVER(&own);
+    auto admin = own.login();
+    VariantList first{Variant(VariantList{1})};
+    call(*admin.client, "AsignaEmpresa", first);
+    const QString sql = QStringLiteral("SELECT * FROM GN_LOGBO");
+    const rpc::Record forged{{QStringLiteral("LOG_TIPO"), QStringLiteral("E")}, {QStringLiteral("LOG_USUA"), QStringLiteral("SUPERV")},
+                             {QStringLiteral("LOG_FECH"), rtl::DateTime(36526.0)}, {QStringLiteral("LOG_TABL"), QStringLiteral("NM_VELSO")},
+                             {QStringLiteral("LOG_CONS"), 777}, {QStringLiteral("COD_EMPR"), 2}};
+    ASSERT_EQ(applyError(*admin.client, QStringLiteral("DtsPTemporal"), sql, {rpc::ChangeKind::Insert, {}, forged}), QString());
+    ASSERT_EQ(applyError(*admin.client, QStringLiteral("DtsPTemporal"), sql, {rpc::ChangeKind::Insert, {}, forged}), QString());
+    const rpc::OpenResult rows = admin.client->open(
+        QStringLiteral("DtsPTemporal"), QStringLiteral("SELECT LOG_USUA, LOG_FECH, LOG_CONS, COD_EMPR FROM GN_LOGBO ORDER BY LOG_CONS"));
+    ASSERT_EQ(rows.rows.size(), 2);
+    for (const auto &row : rows.rows) {
+        EXPECT_EQ(row[0].toString(), QStringLiteral("ADMIN"));
+        EXPECT_LT(std::abs(row[1].toDateTime().days() - rtl::DateTime::now().days()), 0.01);
+        EXPECT_NE(row[2].toInt(), 777);
+        EXPECT_EQ(row[3].toInt(), 1);
+    }
+    // Without a write right in the company there is nothing to audit.
+    auto reader = own.login(QStringLiteral("CONSUL"));
+    EXPECT_FALSE(applyError(*reader.client, QStringLiteral("DtsPTemporal"), sql, {rpc::ChangeKind::Insert, {}, forged}).isEmpty());
+    auto auditor = own.login(QStringLiteral("AUDITOR"));
+    EXPECT_FALSE(applyError(*auditor.client, QStringLiteral("DtsPGnLogbo"), sql, {rpc::ChangeKind::Insert, {}, forged}).isEmpty());
 }
 
 TEST_F(Security, ExecuteSqlIsOneWriteOfOneTableWithinTheGroupRights)

@@ -80,7 +80,7 @@ TestServer::TestServer(const QStringList &extraArguments) : m_extra(extraArgumen
 }
 
 TestServer::TestServer(Shared, const TestServer &other, const QStringList &extraArguments)
-    : m_extra(extraArguments), m_database(other.m_database), m_skipReason(other.m_skipReason), m_postgres(other.m_postgres),
+    : m_extra(extraArguments), m_database(other.m_database), m_clientDatabase(other.m_clientDatabase), m_skipReason(other.m_skipReason), m_postgres(other.m_postgres),
       m_initialised(true), m_ownsDatabase(false), m_keyFile(other.m_keyFile)
 {
     start();
@@ -106,12 +106,25 @@ void TestServer::createPostgresDatabase()
     m_databaseName = QStringLiteral("pravel_test_%1_%2").arg(getpid()).arg(++counter);
     const QString password = QString::fromLatin1(QUuid::createUuid().toRfc4122().toHex());
     runAdmin(m_adminUrl, QStringLiteral("CREATE ROLE %1 LOGIN NOSUPERUSER PASSWORD '%2'").arg(m_databaseName, password));
+    runAdmin(m_adminUrl, QStringLiteral("CREATE ROLE %1_client LOGIN NOSUPERUSER NOINHERIT PASSWORD '%2'").arg(m_databaseName, password));
     runAdmin(m_adminUrl, QStringLiteral("CREATE DATABASE %1 OWNER %1").arg(m_databaseName));
     QUrl url(m_adminUrl);
     url.setUserName(m_databaseName);
     url.setPassword(password);
     url.setPath(QLatin1Char('/') + m_databaseName);
     m_database = url.toString();
+    url.setUserName(m_databaseName + QStringLiteral("_client"));
+    m_clientDatabase = url.toString();
+    // What the administrator runs once in a new database, as the server prints it.
+    QProcess setup;
+    setup.start(buildPath(QStringLiteral("bin/pravel-appserver")),
+                {QStringLiteral("--db"), m_database, QStringLiteral("--db-client"), m_clientDatabase,
+                 QStringLiteral("--key-file"), m_keyFile, QStringLiteral("--print-pg-setup")});
+    if (!setup.waitForFinished(30000) || setup.exitCode() != 0)
+        throw rtl::Exception(QStringLiteral("pravel-appserver --print-pg-setup failed: %1").arg(QString::fromUtf8(setup.readAllStandardError())));
+    QUrl inDatabase(m_adminUrl);
+    inDatabase.setPath(QLatin1Char('/') + m_databaseName);
+    runAdmin(inDatabase.toString(), QString::fromUtf8(setup.readAllStandardOutput()));
 }
 
 void TestServer::dropPostgresDatabase()
@@ -119,6 +132,7 @@ void TestServer::dropPostgresDatabase()
     try {
         runAdmin(m_adminUrl, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_databaseName));
         runAdmin(m_adminUrl, QStringLiteral("DROP ROLE IF EXISTS %1").arg(m_databaseName));
+        runAdmin(m_adminUrl, QStringLiteral("DROP ROLE IF EXISTS %1_client").arg(m_databaseName));
     } catch (const rtl::Exception &) {
         // a database left behind goes with the throw-away cluster
     }
@@ -136,6 +150,8 @@ void TestServer::start()
                           QStringLiteral("--listen"), address(),
                           QStringLiteral("--key-file"), m_keyFile,
                           QStringLiteral("--threads"), QStringLiteral("16")};
+    if (!m_clientDatabase.isEmpty())
+        arguments << QStringLiteral("--db-client") << m_clientDatabase;
     if (!m_initialised)
         arguments << QStringLiteral("--init-demo") << QStringLiteral("--demo-password") << demoPassword();
     m_initialised = true;

@@ -40,6 +40,8 @@ public:
     // "127.0.0.1:PORT": the connection's computer name.
     QString address() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
     const QString &database() const { return m_database; }
+    // PostgreSQL: the URL of the role client SQL runs as.
+    const QString &clientDatabase() const { return m_clientDatabase; }
     QString folder() const { return m_folder.path(); }
     // What the server wrote to stderr so far (one line per call).
     QString log() const;
@@ -72,6 +74,7 @@ private:
     QTemporaryDir m_folder;
     QStringList m_extra;
     QString m_database;
+    QString m_clientDatabase;
     QString m_adminUrl;
     QString m_databaseName;
     QString m_skipReason;

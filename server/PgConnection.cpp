@@ -1,0 +1,208 @@
+#include "PgConnection.h"
+
+#include "Schema.h"
+#include "Values.h"
+#include "rtl/Exception.h"
+
+#include <libpq-fe.h>
+
+namespace server {
+
+namespace {
+
+using rpc::FieldType;
+
+enum Oid : unsigned { Bool = 16, Bytea = 17, Int8 = 20, Int2 = 21, Int4 = 23, Text = 25, Float4 = 700,
+                      Float8 = 701, Bpchar = 1042, Varchar = 1043, Date = 1082, Timestamp = 1114,
+                      TimestampTz = 1184, Numeric = 1700 };
+
+FieldType typeOf(unsigned oid)
+{
+    switch (oid) {
+    case Bool: return FieldType::Boolean;
+    case Bytea: return FieldType::Blob;
+    case Int2: return FieldType::SmallInt;
+    case Int4: return FieldType::Integer;
+    case Int8: return FieldType::LargeInt;
+    case Float4:
+    case Float8:
+    case Numeric: return FieldType::Float;
+    case Date:
+    case Timestamp:
+    case TimestampTz: return FieldType::DateTime;
+    case Text: return FieldType::Memo;
+    default: return FieldType::String;
+    }
+}
+
+rtl::Variant readValue(const PGresult *r, int row, int col, FieldType type)
+{
+    if (PQgetisnull(r, row, col))
+        return rtl::Variant::null();
+    const char *raw = PQgetvalue(r, row, col);
+    const QString text = QString::fromUtf8(raw, PQgetlength(r, row, col));
+    switch (type) {
+    case FieldType::Boolean: return text == QLatin1String("t");
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::LargeInt: return text.toLongLong();
+    case FieldType::Float: return text.toDouble();
+    case FieldType::DateTime: {
+        rtl::DateTime value;
+        return parseIso(text, value) ? rtl::Variant(value) : rtl::Variant(text);
+    }
+    case FieldType::Blob: {
+        size_t length = 0;
+        unsigned char *bytes = PQunescapeBytea(reinterpret_cast<const unsigned char *>(raw), &length);
+        const QByteArray result(reinterpret_cast<const char *>(bytes), qsizetype(length));
+        PQfreemem(bytes);
+        return result;
+    }
+    default: return text;
+    }
+}
+
+QByteArray paramText(const rtl::Variant &value)
+{
+    switch (value.type()) {
+    case rtl::VarType::Bool: return value.toBool() ? "t" : "f";
+    case rtl::VarType::Int: return QByteArray::number(value.toInt());
+    case rtl::VarType::Double: return QByteArray::number(value.toDouble(), 'g', 17);
+    case rtl::VarType::DateTime: return isoText(value.toDateTime()).toUtf8();
+    case rtl::VarType::Bytes: return value.toBytes();
+    case rtl::VarType::Array: throw rtl::EDatabaseError(QStringLiteral("Un arreglo no puede ser un parámetro"));
+    default: return value.toString().toUtf8();
+    }
+}
+
+} // namespace
+
+struct PgConnection::Result {
+    PGresult *r;
+    explicit Result(PGresult *result) : r(result) {}
+    Result(Result &&other) noexcept : r(std::exchange(other.r, nullptr)) {}
+    ~Result() { if (r) PQclear(r); }
+};
+
+PgConnection::PgConnection(const QString &url)
+{
+    m_conn = PQconnectdb(url.toUtf8().constData());
+    if (PQstatus(m_conn) != CONNECTION_OK) {
+        const QString message = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+        PQfinish(m_conn);
+        m_conn = nullptr;
+        throw rtl::EDatabaseError(QStringLiteral("No se pudo conectar con PostgreSQL: %1").arg(message));
+    }
+    script(QStringLiteral("SET client_encoding = 'UTF8'; SET client_min_messages = warning; "
+                          "SET standard_conforming_strings = on"));
+}
+
+PgConnection::~PgConnection() { PQfinish(m_conn); }
+
+// The engine's own text, or a sentence of ours when the connection itself is gone.
+void PgConnection::fail(const pg_result *result) const
+{
+    QString message = QString::fromUtf8(PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY));
+    if (PQstatus(m_conn) != CONNECTION_OK)
+        throw rtl::EDatabaseError(QStringLiteral("Se perdió la conexión con la base de datos PostgreSQL; "
+                                                 "intente de nuevo en unos momentos"));
+    const QByteArray state(PQresultErrorField(result, PG_DIAG_SQLSTATE));
+    if (state == "57014")
+        message = QStringLiteral("La consulta superó el tiempo máximo permitido y fue cancelada");
+    else if (state == "53100")
+        message = QStringLiteral("El disco del servidor de base de datos está lleno: no se pudo guardar");
+    if (message.isEmpty())
+        message = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+    throw rtl::EDatabaseError(message);
+}
+
+PgConnection::Result PgConnection::exec(const QString &sql, const rtl::VariantList &params)
+{
+    QList<QByteArray> texts;
+    QList<const char *> values;
+    QList<int> lengths, formats;
+    for (const rtl::Variant &p : params) {
+        texts.append(p.isEmptyOrNull() ? QByteArray() : paramText(p));
+        values.append(p.isEmptyOrNull() ? nullptr : texts.last().constData());
+        lengths.append(int(texts.last().size()));
+        formats.append(p.type() == rtl::VarType::Bytes ? 1 : 0);
+    }
+    Result result(PQexecParams(m_conn, sql.toUtf8().constData(), int(params.size()), nullptr, values.constData(),
+                               lengths.constData(), formats.constData(), 0));
+    const ExecStatusType status = PQresultStatus(result.r);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+        fail(result.r);
+    return result;
+}
+
+QPair<QString, QString> PgConnection::origin(unsigned table, int column)
+{
+    const auto key = qMakePair(table, column);
+    auto it = m_origins.find(key);
+    if (it == m_origins.end()) {
+        const Result names = exec(QStringLiteral("SELECT c.relname, a.attname FROM pg_catalog.pg_attribute a "
+                                                 "JOIN pg_catalog.pg_class c ON c.oid = a.attrelid "
+                                                 "WHERE a.attrelid = $1 AND a.attnum = $2"),
+                                  {qint64(table), qint64(column)});
+        QPair<QString, QString> value;
+        if (PQntuples(names.r) > 0)
+            value = {QString::fromUtf8(PQgetvalue(names.r, 0, 0)).toUpper(), QString::fromUtf8(PQgetvalue(names.r, 0, 1)).toUpper()};
+        it = m_origins.insert(key, value);
+    }
+    return *it;
+}
+
+ResultSet PgConnection::query(const QString &sql, const rtl::VariantList &params)
+{
+    const Result r = exec(sql, params);
+    ResultSet result;
+    const int count = PQnfields(r.r);
+    for (int i = 0; i < count; ++i) {
+        ResultColumn c;
+        c.name = QString::fromUtf8(PQfname(r.r, i)).toUpper();
+        c.type = typeOf(PQftype(r.r, i));
+        if (PQftype(r.r, i) == Varchar && PQfmod(r.r, i) > 4)
+            c.size = PQfmod(r.r, i) - 4;
+        result.columns.append(c);
+    }
+    for (int i = 0; i < count; ++i) {
+        const unsigned table = PQftable(r.r, i);
+        if (table != InvalidOid) {
+            const auto [tableName, columnName] = origin(table, PQftablecol(r.r, i));
+            result.columns[i].table = tableName;
+            result.columns[i].column = columnName;
+        }
+    }
+    const int rows = PQntuples(r.r);
+    result.rows.reserve(rows);
+    for (int row = 0; row < rows; ++row) {
+        rtl::VariantList values;
+        values.reserve(count);
+        for (int i = 0; i < count; ++i)
+            values.append(readValue(r.r, row, i, result.columns[i].type));
+        result.rows.append(std::move(values));
+    }
+    return result;
+}
+
+qint64 PgConnection::execute(const QString &sql, const rtl::VariantList &params)
+{
+    const Result r = exec(sql, params);
+    return QByteArray(PQcmdTuples(r.r)).toLongLong();
+}
+
+void PgConnection::script(const QString &sql)
+{
+    Result r(PQexec(m_conn, sql.toUtf8().constData()));
+    const ExecStatusType status = PQresultStatus(r.r);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+        fail(r.r);
+}
+
+QString PgConnection::databaseName() const { return QString::fromUtf8(PQdb(m_conn)); }
+QString PgConnection::userName() const { return QString::fromUtf8(PQuser(m_conn)); }
+int PgConnection::backendPid() const { return PQbackendPID(m_conn); }
+bool PgConnection::connected() const { return PQstatus(m_conn) == CONNECTION_OK; }
+bool PgConnection::idle() const { return connected() && PQtransactionStatus(m_conn) == PQTRANS_IDLE; }
+
+} // namespace server

@@ -1,0 +1,40 @@
+#pragma once
+// One libpq connection: statements with $n parameters and typed results.
+#include "Database.h"
+
+#include <QHash>
+
+struct pg_conn;
+struct pg_result;
+
+namespace server {
+
+class PgConnection {
+public:
+    explicit PgConnection(const QString &url);
+    ~PgConnection();
+    PgConnection(const PgConnection &) = delete;
+    PgConnection &operator=(const PgConnection &) = delete;
+
+    ResultSet query(const QString &sql, const rtl::VariantList &params);
+    qint64 execute(const QString &sql, const rtl::VariantList &params);
+    // Several statements without parameters.
+    void script(const QString &sql);
+
+    QString databaseName() const;
+    QString userName() const;
+    int backendPid() const;
+    bool idle() const;
+    bool connected() const;
+
+private:
+    struct Result;
+    Result exec(const QString &sql, const rtl::VariantList &params);
+    [[noreturn]] void fail(const pg_result *result) const;
+    QPair<QString, QString> origin(unsigned table, int column);
+
+    pg_conn *m_conn = nullptr;
+    QHash<QPair<unsigned, int>, QPair<QString, QString>> m_origins;
+};
+
+} // namespace server
