@@ -171,6 +171,10 @@ private:
         QList<int> companies;
         if (!m_table.companyScoped())
             return companies;
+        const rtl::Variant *before = findValue(change.original, m_table.companyColumn);
+        const rtl::Variant *after = findValue(change.current, m_table.companyColumn);
+        if (change.kind == rpc::ChangeKind::Modify && before && after && !sameValue(*before, *after))
+            throw EDatabaseError(QStringLiteral("Un registro no puede pasar a otra empresa"));
         for (const rpc::Record *record : {&change.original, &change.current}) {
             const rtl::Variant *value = findValue(*record, m_table.companyColumn);
             if (!value || value->isEmptyOrNull())
@@ -224,6 +228,8 @@ private:
             const ColumnDef *c = m_table.column(name);
             if (!c || (c->generated && value.isEmptyOrNull()) || columns.contains(c->name))
                 continue;
+            if (change.kind == rpc::ChangeKind::Modify && c->name == m_table.companyColumn)
+                continue; // the same company (checkRights): a row never moves to another one
             values.append(coerce(value, c->type, dateFormat));
             columns.append(c->name);
         }

@@ -7,6 +7,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QMap>
+#include <QSet>
 #include <QRandomGenerator>
 #include <sqlite3.h>
 
@@ -40,11 +41,23 @@ bool forbiddenFunction(const char *name)
     return names.contains(QString::fromUtf8(name ? name : "").toLower());
 }
 
-// What a client's statement may touch on the reader connection, deny by default: the data file
-// is attached under a private name, so client SQL names the temp views that filter its rows;
-// the tables behind them are read only through those views, except the one table a write
-// changes. No schema table, pragma, attachment, transaction or schema change.
-int authorize(void *data, int action, const char *arg1, const char *arg2, const char *schema, const char *view)
+const QSet<QString> &clientTableNames()
+{
+    static const QSet<QString> names = [] {
+        QSet<QString> set;
+        for (const TableDef *t : clientTables())
+            set.insert(t->name);
+        return set;
+    }();
+    return names;
+}
+
+// What a client's statement may touch on the reader connection, deny by default. The data file
+// is attached under a private name and every table clients may see has a temp view of its name
+// that filters its rows; as names resolve in temp first, a name in client SQL means that view.
+// Only the server's own tables have no view: reading them is refused. No schema table (which
+// would tell the private name), pragma, attachment, transaction or schema change.
+int authorize(void *data, int action, const char *arg1, const char *arg2, const char *schema, const char *)
 {
     const auto *a = static_cast<const SqliteDatabase::Authorization *>(data);
     const Restriction &r = *a->restriction;
@@ -55,9 +68,9 @@ int authorize(void *data, int action, const char *arg1, const char *arg2, const 
     case SQLITE_READ:
         if (table.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
             return SQLITE_DENY;
-        if (schema && qstrcmp(schema, "temp") == 0) // the views, and the scope table through them
-            return view || table.compare(QLatin1String(ScopeTable), Qt::CaseInsensitive) != 0 ? SQLITE_OK : SQLITE_DENY;
-        return inData && (view || target) ? SQLITE_OK : SQLITE_DENY;
+        if (schema && qstrcmp(schema, "temp") == 0)
+            return SQLITE_OK;
+        return inData && clientTableNames().contains(table.toUpper()) ? SQLITE_OK : SQLITE_DENY;
     case SQLITE_SELECT:
     case SQLITE_RECURSIVE:
         return SQLITE_OK;

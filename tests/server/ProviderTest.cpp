@@ -193,9 +193,9 @@ class OutOfRangeDates : public ServerTest, public testing::WithParamInterface<Va
 TEST_P(OutOfRangeDates, AreRefusedAndNotStored)
 {
     auto admin = server->login();
-    const QString sql = QStringLiteral("SELECT * FROM GN_LOGBO WHERE 1 = 0");
-    const rpc::Record row{{QStringLiteral("LOG_TIPO"), QStringLiteral("E")}, {QStringLiteral("LOG_USUA"), QStringLiteral("ADMIN")},
-                          {QStringLiteral("LOG_FECH"), GetParam()},        {QStringLiteral("LOG_TABL"), QStringLiteral("NM_VELSO")}};
+    const QString sql = QStringLiteral("SELECT * FROM GN_NOTAS WHERE 1 = 0");
+    const rpc::Record row{{QStringLiteral("FOR_NOTA"), QStringLiteral("FRMPRUEBA")}, {QStringLiteral("RMT_NOTA"), 1},
+                          {QStringLiteral("FEC_ALER"), GetParam()}};
     QString message;
     try {
         const QList<rpc::ApplyError> errors = admin.client->apply(QStringLiteral("DtsPTemporal"), sql, {{rpc::ChangeKind::Insert, {}, row}});
@@ -205,7 +205,7 @@ TEST_P(OutOfRangeDates, AreRefusedAndNotStored)
         message = e.message();
     }
     EXPECT_TRUE(message.contains(QStringLiteral("Fecha fuera del rango admitido"))) << message.toStdString();
-    EXPECT_EQ(admin.client->open(QStringLiteral("DtsPTemporal"), QStringLiteral("SELECT COUNT(*) FROM GN_LOGBO")).rows[0][0].toInt(), 0);
+    EXPECT_EQ(admin.client->open(QStringLiteral("DtsPTemporal"), QStringLiteral("SELECT COUNT(*) FROM GN_NOTAS")).rows[0][0].toInt(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, OutOfRangeDates,
