@@ -167,10 +167,9 @@ Variant assignCompany(Call &call, VariantList &args)
     return {};
 }
 
-// The program's exit: its session ends with it.
 Variant updateExits(Call &call, VariantList &)
 {
-    endSession(call.db, call.requireSession());
+    stampExit(call.db, call.requireSession());
     return {};
 }
 
