@@ -15,6 +15,19 @@ function(pravel_add_folders dir)
   endforeach()
 endfunction()
 
+# pravel_layer_headers(<target>): the headers of the folder this CMakeLists.txt is in become
+# visible to TARGET and to whatever links it, as "<folder under src>/<header>". Nothing else of src/
+# is on the include path, so a layer sees only its own headers and those of the layers it links:
+# an include of a higher layer does not compile. The include root holds one link to the folder.
+function(pravel_layer_headers target)
+  file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+  set(root ${CMAKE_BINARY_DIR}/include/${target})
+  get_filename_component(parent ${root}/${folder} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${root}/${folder} SYMBOLIC)
+  target_include_directories(${target} PUBLIC ${root})
+endfunction()
+
 # pravel_test(NAME <target> AREA <label> SOURCES ... LIBS ... [WIDGETS] [SERVER] [BOTH_ENGINES])
 # One GoogleTest binary; its tests appear in ctest as <area>.<Suite>.<Test>, each run with
 # PRAVEL_BUILD_DIR set to the build folder.
