@@ -55,12 +55,12 @@ struct Message {
 // A file dialog. Filter is either Qt's form ("Texto (*.txt);;Todos (*)") or the original
 // "Texto (*.txt)|*.txt|Todos|*.*" form. fileName is the start name and the chosen one.
 struct FileRequest {
-    QString caption;
-    QString directory;
-    QString filter;
-    QString defaultExt;
-    QString fileName;
-    QStringList fileNames; // all chosen names when multiSelect
+    QString caption{};
+    QString directory{};
+    QString filter{};
+    QString defaultExt{};
+    QString fileName{};
+    QStringList fileNames{}; // all chosen names when multiSelect
     bool multiSelect = false;
 };
 

@@ -12,9 +12,9 @@
 namespace reports::engine {
 
 struct TextRun {
-    Rect rect;
-    QString text;
-    FontSpec font;
+    Rect rect{};
+    QString text{};
+    FontSpec font{};
     HAlign hAlign = HAlign::Left;
     VAlign vAlign = VAlign::Top;
     bool wordWrap = true;
