@@ -2,9 +2,6 @@
 
 #include "DtmNmVelso.h"
 
-#include "reports/PreviewWindow.h"
-#include "reports/Report.h"
-
 #include "controls/KInfoAyuda.h"
 #include "controls/KsCmbCodigo.h"
 #include "controls/KsFecha.h"
@@ -17,6 +14,8 @@
 #include "lookup/Captura.h"
 #include "lookup/KPField.h"
 #include "qbe/KSDBQbe.h"
+#include "reports/PreviewWindow.h"
+#include "reports/Report.h"
 #include "rtl/Application.h"
 #include "rtl/Exception.h"
 #include "rtl/SessionGlobals.h"

@@ -23,6 +23,7 @@ struct Preparer::Compiled {
     };
     std::vector<SumKey> sums;
     bool usesTotalPages = false;
+    TextMeasure measure;
 };
 
 // An object as its band places it this time: where, how tall, and the text it shows.
@@ -197,7 +198,6 @@ double Preparer::bandHeight(const Band &band, std::vector<Placed> &placed)
 {
     const QList<ReportObject> &objects = band.objects;
     placed.assign(objects.size(), {});
-    static thread_local TextMeasure measure;
     for (int i = 0; i < objects.size(); ++i) {
         const ReportObject &object = objects[i];
         Placed &p = placed[i];
@@ -206,7 +206,7 @@ double Preparer::bandHeight(const Band &band, std::vector<Placed> &placed)
         p.text = evaluateText(object);
         if (object.stretch == Stretch::ToText)
             p.rect.height = std::max(object.rect.height,
-                                     measure.height(p.text, object.font, object.rect.width, object.wordWrap));
+                                     m_compiled->measure.height(p.text, object.font, object.rect.width, object.wordWrap));
     }
     std::vector<int> byTop(objects.size());
     for (int i = 0; i < objects.size(); ++i) byTop[i] = i;
