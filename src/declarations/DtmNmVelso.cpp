@@ -8,6 +8,7 @@
 #include "FrxRNmVelso.h"
 #include "reports/SumaAFecha.h"
 #include "rtl/Application.h"
+#include "rtl/Exception.h"
 #include "rtl/SessionGlobals.h"
 
 #include <optional>
@@ -281,6 +282,7 @@ db::Field *TDtmNmVelso::field(const char *name) const
 
 void TDtmNmVelso::attachRules()
 {
+    field("COD_EMPL")->OnValidate = [this](db::Field &employee) { checkEmployee(employee); };
     field("COD_EMPL")->OnChange = [this](db::Field &) { employeeEntered(); };
     field("FEC_ACAR")->OnChange = [this](db::Field &) { setWorkingDay("FIN_PDJJ", 1, "FEC_ACAR"); };
     field("FIN_PDJJ")->OnChange = [this](db::Field &) { setWorkingDay("FLI_PDJJ", 14, "FIN_PDJJ"); };
@@ -305,11 +307,27 @@ rtl::DateTime TDtmNmVelso::HallarDiaHabil(int n, rtl::DateTime fechaInicio)
     return QryGnCalen->FieldByName(QStringLiteral("fec_cale"))->AsDateTime();
 }
 
+// Without a calendar of working days (no contract yet) the deadline stays empty.
 void TDtmNmVelso::setWorkingDay(const char *target, int n, const char *from)
 {
     const db::Field *start = field(from);
     if (start->IsNull()) return;
-    field(target)->setAsDateTime(HallarDiaHabil(n, start->AsDateTime()));
+    const rtl::DateTime day = HallarDiaHabil(n, start->AsDateTime());
+    if (day.isZero()) field(target)->Clear();
+    else field(target)->setAsDateTime(day);
+}
+
+// Without a contract given, a code typed in is refused unless the employee has an active
+// contract in the company: the declaration would have no contract, post nor deadlines.
+void TDtmNmVelso::checkEmployee(const db::Field &employee)
+{
+    if (employee.IsNull() || !field("NRO_CONT")->AsString().trimmed().isEmpty()) return;
+    reopen(*QryNmContr, {currentCompany(), employee.AsFloat()});
+    const bool known = !QryNmContr->IsEmpty();
+    QryNmContr->Close();
+    if (!known)
+        throw rtl::Exception(QString::fromUtf8("El empleado %1 no existe o no tiene un contrato activo en esta empresa.")
+                                 .arg(employee.AsString()));
 }
 
 // A new employee brings the post of the active contract, unless a contract was chosen already.

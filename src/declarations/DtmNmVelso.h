@@ -64,6 +64,7 @@ public:
 private:
     db::Field *field(const char *name) const;
     void attachRules();
+    void checkEmployee(const db::Field &employee);
     void employeeEntered();
     void setWorkingDay(const char *field, int n, const char *from);
     void calcFields();

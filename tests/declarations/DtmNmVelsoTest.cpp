@@ -8,6 +8,7 @@
 #include "db/ClientDataSet.h"
 #include "db/Field.h"
 #include "rtl/Application.h"
+#include "rtl/Exception.h"
 #include "rtl/SessionGlobals.h"
 #include "Printers.h"
 #include "support/TestServer.h"
@@ -183,15 +184,21 @@ TEST_F(DtmNmVelsoTest, EmployeeEntryTakesTheActiveContractOnlyWhenNoneIsGiven)
         const char *expectedPost;
         const char *names;
         const char *post;
+        bool refused = false; // as it is entered: no contract, post or deadlines could follow
     } cases[] = {
         {"active contract", kCarlos, "", "C1-001", "GER001", "Carlos Alberto", "Gerente General"},
         {"contract given", kCarlos, "C1-002", "C1-002", "", "", ""},
-        {"no active contract", kPedro, "", "", "", "", ""},
+        {"no active contract", kPedro, "", "", "", "", "", true},
     };
     for (const auto &c : cases) {
         dm->QryNmVelso->Insert();
         if (*c.contract) f("NRO_CONT")->setAsString(QString::fromLatin1(c.contract));
-        f("COD_EMPL")->setAsFloat(c.employee);
+        if (c.refused) {
+            EXPECT_THROW(f("COD_EMPL")->setAsFloat(c.employee), rtl::Exception) << c.name;
+            EXPECT_TRUE(f("COD_EMPL")->IsNull()) << c.name;
+        } else {
+            f("COD_EMPL")->setAsFloat(c.employee);
+        }
         EXPECT_EQ(f("NRO_CONT")->AsString(), QString::fromLatin1(c.expectedContract)) << c.name;
         EXPECT_EQ(f("COD_CARG")->AsString(), QString::fromLatin1(c.expectedPost)) << c.name;
         EXPECT_EQ(f("DtfNmbEmpl")->AsString(), QString::fromUtf8(c.names)) << c.name;

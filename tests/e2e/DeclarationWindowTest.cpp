@@ -509,6 +509,33 @@ TEST_F(DeclarationWindow, RejectedInsertStaysNewUntilTheServerTakesIt)
     EXPECT_TRUE(serverRows(QStringLiteral("SELECT COD_EMPL FROM NM_VELSO WHERE FEC_ACAR = '08/07/2025'")).isEmpty());
 }
 
+TEST_F(DeclarationWindow, UnknownEmployeeIsSaidAtOnceAndLeavesTheDeadlinesEmpty)
+{
+    TFrmNmVelso *w = load();
+    ASSERT_NE(w, nullptr);
+    listAll(*w);
+    w->SpeedButton1Click();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    db::DataSet &velso = *w->MainDataSet();
+    velso.Insert();
+    w->DBEdtCodEmpl->setFocus();
+    QTest::keyClicks(w->DBEdtCodEmpl, QStringLiteral("99999999"));
+    QTest::keyClick(w->DBEdtCodEmpl, Qt::Key_Tab);
+    const QList<QWidget *> errors = errorWindows();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors[0]->findChild<QLabel *>(QStringLiteral("LblMensaje"))->text().toStdString(),
+              "El empleado 99999999 no existe o no tiene un contrato activo en esta empresa.");
+    closeErrorWindows();
+    EXPECT_TRUE(velso.FieldByName(QStringLiteral("COD_EMPL"))->IsNull());
+    EXPECT_EQ(w->DBEdtCodEmpl->text(), "99999999");
+
+    velso.FieldByName(QStringLiteral("FEC_ACAR"))->setAsString(QStringLiteral("03/03/2025"));
+    EXPECT_TRUE(velso.FieldByName(QStringLiteral("FIN_PDJJ"))->IsNull());
+    EXPECT_TRUE(velso.FieldByName(QStringLiteral("FLI_PDJJ"))->IsNull());
+    velso.Cancel();
+}
+
 TEST_F(DeclarationWindow, PlainMasterFormForTheHost)
 {
     auto *form = reinterpret_cast<QObject *>(PFormCreate(4242));
