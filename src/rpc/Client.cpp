@@ -1,6 +1,6 @@
 #include "Client.h"
 
-#include "CborInput.h"
+#include "Answers.h"
 #include "rtl/Exception.h"
 
 #include <curl/curl.h>
@@ -134,12 +134,8 @@ rtl::Exception Client::invalidAnswer(long status) const
 QCborMap Client::call(QCborMap request)
 {
     long status = 0;
-    const std::optional<QCborValue> answer = decodeCbor(exchange(std::move(request), status));
-    if (!answer || !answer->isMap())
-        throw invalidAnswer(status);
-    const QCborMap map = answer->toMap();
-    if (map.contains(QStringLiteral("error")))
-        throw rtl::Exception(map.value(QStringLiteral("error")).toString());
+    const QByteArray body = exchange(std::move(request), status);
+    const QCborMap map = decodeCallAnswer(body, invalidAnswer(status));
     if (map.contains(QStringLiteral("session")))
         m_session = map.value(QStringLiteral("session")).toString();
     return map;
@@ -150,33 +146,9 @@ rtl::Variant Client::callMethod(const QString &method, rtl::VariantList &args)
     const QCborMap answer = call({{QStringLiteral("op"), QStringLiteral("method")},
                                   {QStringLiteral("method"), method},
                                   {QStringLiteral("args"), toCbor(args)}});
-    const rtl::VariantList outs = listFromCbor(answer.value(QStringLiteral("args")));
-    for (qsizetype i = 0; i < outs.size() && i < args.size(); ++i)
-        args[i] = outs[i];
-    return fromCbor(answer.value(QStringLiteral("result")));
+    return methodResult(answer, args);
 }
 
-// The rows of an open, each with one value per field. Nothing is reserved from the counts the
-// answer declares.
-static bool readRows(QCborStreamReader &reader, qsizetype columns, QList<rtl::VariantList> &rows)
-{
-    if (!reader.isArray() || !reader.enterContainer())
-        return false;
-    while (reader.hasNext()) {
-        rtl::VariantList row;
-        if (!reader.isArray() || !reader.enterContainer())
-            return false;
-        row.reserve(columns);
-        while (reader.hasNext() && row.size() < columns)
-            row.append(readCbor(reader));
-        if (reader.hasNext() || row.size() != columns || !reader.leaveContainer())
-            return false;
-        rows.append(std::move(row));
-    }
-    return reader.leaveContainer();
-}
-
-// Read as a stream: an open may bring many thousands of rows.
 OpenResult Client::open(const QString &provider, const QString &sql, const QList<Param> &params)
 {
     QCborArray wireParams;
@@ -188,25 +160,7 @@ OpenResult Client::open(const QString &provider, const QString &sql, const QList
                                       {QStringLiteral("sql"), sql},
                                       {QStringLiteral("params"), wireParams}},
                                      status);
-    QCborStreamReader reader(body);
-    if (!isBoundedCbor(body) || !reader.isMap() || !reader.enterContainer())
-        throw invalidAnswer(status);
-    OpenResult result;
-    while (reader.hasNext()) {
-        const QString key = readCborText(reader);
-        if (key == QLatin1String("error"))
-            throw rtl::Exception(readCborText(reader));
-        if (key == QLatin1String("fields")) {
-            for (const QCborValue &field : QCborValue::fromCbor(reader).toArray())
-                result.fields.append(fieldDefFromCbor(field));
-        } else if (key == QLatin1String("rows")) {
-            if (!readRows(reader, result.fields.size(), result.rows))
-                throw invalidAnswer(status);
-        } else {
-            QCborValue::fromCbor(reader); // a key this client does not know
-        }
-    }
-    return result;
+    return decodeOpenAnswer(body, invalidAnswer(status));
 }
 
 QList<ApplyError> Client::apply(const QString &provider, const QString &sql, const QList<Change> &changes,
@@ -215,15 +169,11 @@ QList<ApplyError> Client::apply(const QString &provider, const QString &sql, con
     QCborArray delta;
     for (const Change &c : changes)
         delta.append(toCbor(c));
-    const QCborMap answer = call({{QStringLiteral("op"), QStringLiteral("apply")},
-                                  {QStringLiteral("provider"), provider},
-                                  {QStringLiteral("sql"), sql},
-                                  {QStringLiteral("delta"), delta},
-                                  {QStringLiteral("maxErrors"), maxErrors}});
-    QList<ApplyError> errors;
-    for (const QCborValue &e : answer.value(QStringLiteral("errors")).toArray())
-        errors.append(applyErrorFromCbor(e));
-    return errors;
+    return applyErrors(call({{QStringLiteral("op"), QStringLiteral("apply")},
+                             {QStringLiteral("provider"), provider},
+                             {QStringLiteral("sql"), sql},
+                             {QStringLiteral("delta"), delta},
+                             {QStringLiteral("maxErrors"), maxErrors}}));
 }
 
 } // namespace rpc

@@ -1,6 +1,7 @@
 #pragma once
 // The client end of the application server protocol: one HTTP connection (kept alive) to one
 // server, synchronous calls that never re-enter the event loop. One thread at a time.
+#include "Answers.h"
 #include "Wire.h"
 #include "rtl/Exception.h"
 
@@ -11,11 +12,6 @@
 namespace rpc {
 
 constexpr int DefaultPort = 8211;
-
-struct OpenResult {
-    QList<FieldDef> fields;
-    QList<rtl::VariantList> rows;
-};
 
 class Client {
 public:

@@ -1,0 +1,25 @@
+#pragma once
+// How the client reads the server's answers, apart from the transport. Each raises
+// rtl::Exception: the server's own error text, `invalid` when the bytes are not such an answer,
+// or the wire's message for a value it does not admit.
+#include "Wire.h"
+#include "rtl/Exception.h"
+
+#include <QCborMap>
+
+namespace rpc {
+
+struct OpenResult {
+    QList<FieldDef> fields;
+    QList<rtl::VariantList> rows;
+};
+
+// Any call: one CBOR map that is not an error answer.
+QCborMap decodeCallAnswer(const QByteArray &body, const rtl::Exception &invalid);
+// A method's result; its out arguments replace those of args.
+rtl::Variant methodResult(const QCborMap &answer, rtl::VariantList &args);
+// Read as a stream: an open may bring many thousands of rows.
+OpenResult decodeOpenAnswer(const QByteArray &body, const rtl::Exception &invalid);
+QList<ApplyError> applyErrors(const QCborMap &answer);
+
+} // namespace rpc
