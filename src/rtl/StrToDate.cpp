@@ -96,7 +96,7 @@ bool scanDate(QStringView text, int &pos, const QString &format, QDate &date)
         break;
     }
     date = QDate(expandYear(y, yDigits), m, d);
-    return date.isValid() && y > 0;
+    return date.isValid() && y > 0 && date.year() <= 9999; // what a DateTime can hold
 }
 
 bool scanTime(QStringView text, int &pos, QTime &time)

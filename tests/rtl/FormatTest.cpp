@@ -93,6 +93,9 @@ TEST(StrToDate, ReadsWithTheGivenOrder)
         {"05/03/2024x", "", QDate()},
         {"hoy", "", QDate()},
         {"", "", QDate()},
+        {"31/12/9999", "", QDate(9999, 12, 31)},
+        {"01/01/10000", "", QDate()},
+        {"05/03/202400000", "", QDate()},
     };
     for (const auto &c : cases) {
         DateTime value;
