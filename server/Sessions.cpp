@@ -53,7 +53,7 @@ Scope Session::scope(std::initializer_list<Right> writeRights) const
         if (!covers(code))
             continue;
         s.read.append(code);
-        if (std::any_of(writeRights.begin(), writeRights.end(), [&](Right r) { return allows(r, code); }))
+        if (std::any_of(writeRights.begin(), writeRights.end(), [&, code = code](Right r) { return allows(r, code); }))
             s.write.append(code);
     }
     s.administrator = type == QLatin1String("D") && writeRights.size() > 0;
