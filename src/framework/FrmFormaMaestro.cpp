@@ -596,6 +596,34 @@ void TfrmFormaMaestro::DesactivarColores1Click()
     fBoColoresCambiados = true;
 }
 
+// The grid colours kept in textos.ini, section GRILLA.
+const std::array<TfrmFormaMaestro::GridColour, 3> &TfrmFormaMaestro::gridColours()
+{
+    static const std::array<GridColour, 3> colours{{
+        {QStringLiteral("ColorFilaA"), QLatin1Char('A'), &controls::TPravelDBgrid::ColorFilaA},
+        {QStringLiteral("ColorFilaB"), QLatin1Char('B'), &controls::TPravelDBgrid::ColorFilaB},
+        {QStringLiteral("ColorFoco"), QLatin1Char('F'), &controls::TPravelDBgrid::ColorFoco},
+    }};
+    return colours;
+}
+
+// The colours the user saved at an earlier close; a key missing or unreadable keeps the default.
+void TfrmFormaMaestro::readGridColours()
+{
+    const QString fileName = rtl::PravelPath(QStringLiteral("Version/textos.ini"));
+    if (!QFileInfo::exists(fileName)) return;
+    const rtl::IniFile ini(fileName);
+    for (const GridColour &colour : gridColours()) {
+        const QString text = ini.ReadString(QStringLiteral("GRILLA"), colour.key, QString()).trimmed();
+        if (text.isEmpty()) continue;
+        try {
+            DBGFrm->EstablecerColores(false, colour.item, ui::StringToColor(text));
+        } catch (const rtl::EConvertError &) {
+            // a hand-edited value that is no colour
+        }
+    }
+}
+
 // --- closing --------------------------------------------------------------------------------
 
 void TfrmFormaMaestro::FormClose()
@@ -607,9 +635,8 @@ void TfrmFormaMaestro::FormClose()
         const QString fileName = rtl::PravelPath(QStringLiteral("Version/textos.ini"));
         QDir().mkpath(QFileInfo(fileName).absolutePath());
         rtl::IniFile ini(fileName);
-        ini.WriteString(QStringLiteral("GRILLA"), QStringLiteral("ColorFilaA"), ui::ColorToString(DBGFrm->ColorFilaA));
-        ini.WriteString(QStringLiteral("GRILLA"), QStringLiteral("ColorFilaB"), ui::ColorToString(DBGFrm->ColorFilaB));
-        ini.WriteString(QStringLiteral("GRILLA"), QStringLiteral("ColorFoco"), ui::ColorToString(DBGFrm->ColorFoco));
+        for (const GridColour &colour : gridColours())
+            ini.WriteString(QStringLiteral("GRILLA"), colour.key, ui::ColorToString(DBGFrm->*colour.member));
     }
     fBoColoresCambiados = false;
     if (!fIniciado) return;

@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QStringList>
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -249,6 +250,13 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    struct GridColour {
+        QString key;
+        QChar item;
+        ui::TColor controls::TPravelDBgrid::*member;
+    };
+    static const std::array<GridColour, 3> &gridColours();
+    void readGridColours();
     QList<QAbstractItemView *> ownGrids() const;
     bool mayClose();
     void buildLayout();

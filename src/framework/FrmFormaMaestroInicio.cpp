@@ -111,6 +111,7 @@ bool TfrmFormaMaestro::FormCreate()
         return true;
     }
     llenarEmpresas(result);
+    readGridColours();
     fBoColoresCambiados = false;
     aplicarFormatoFecha(result);
     AplicarFiltroHost();

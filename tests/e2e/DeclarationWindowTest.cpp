@@ -33,6 +33,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QCalendarWidget>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -534,6 +535,24 @@ TEST_F(DeclarationWindow, UnknownEmployeeIsSaidAtOnceAndLeavesTheDeadlinesEmpty)
     EXPECT_TRUE(velso.FieldByName(QStringLiteral("FIN_PDJJ"))->IsNull());
     EXPECT_TRUE(velso.FieldByName(QStringLiteral("FLI_PDJJ"))->IsNull());
     velso.Cancel();
+}
+
+TEST_F(DeclarationWindow, SavedGridColoursComeBackAtTheNextStart)
+{
+    TFrmNmVelso *w = load();
+    ASSERT_NE(w, nullptr);
+    const QColor chosen(10, 120, 30);
+    dialogs().answerColor(chosen);
+    w->ColorFilaA1Click();
+    dialogs().answer(ui::mrYes, QString::fromUtf8("Desea Guardar La Nueva Configuración de Colores de La Grilla"));
+    KOpUnLoadDll();
+
+    w = load();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(ui::toQColor(w->DBGFrm->ColorFilaA), chosen);
+    EXPECT_EQ(w->DBGFrm->ColorFilaB, controls::TPravelDBgrid().ColorFilaB);
+    EXPECT_FALSE(w->ColoresCambiados());
+    QFile::remove(root.filePath(QStringLiteral("Version/textos.ini")));
 }
 
 TEST_F(DeclarationWindow, PlainMasterFormForTheHost)
