@@ -1,16 +1,12 @@
-// Any bytes either open as a prepared report or are refused with a message, as a file a user
-// opens in the preview window.
+// Any bytes either open as a prepared report, as a file a user opens in the preview window, or
+// are refused with the runtime's exception.
+#include "../Tolerate.h"
 #include "reports/engine/PreparedReport.h"
-
-#include "rtl/Exception.h"
 
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    try {
-        reports::engine::PreparedReport::fromBytes(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
-    } catch (const rtl::Exception &) {
-    }
+    tolerate([&] { reports::engine::PreparedReport::fromBytes(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size))); });
     return 0;
 }

@@ -1,8 +1,7 @@
-// Any bytes either read as a report design or are refused with a message; a design that reads
-// writes back to bytes that read as the same design.
+// Any bytes either read as a report design or are refused with the runtime's exception; a design
+// that reads writes back to bytes that read as the same design.
+#include "../Tolerate.h"
 #include "reports/engine/Design.h"
-
-#include "rtl/Exception.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -11,12 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     using namespace reports::engine;
     Design design;
-    try {
-        design = designFromBytes(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
-    } catch (const rtl::Exception &) {
+    if (!tolerate([&] { design = designFromBytes(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size))); }))
         return 0;
-    }
-    const QByteArray bytes = designToBytes(design);
-    if (!(designFromBytes(bytes) == design)) std::abort();
+    if (!(designFromBytes(designToBytes(design)) == design)) std::abort();
     return 0;
 }
