@@ -22,11 +22,13 @@
 #include "rtl/Platform.h"
 #include "rtl/UserRegistry.h"
 #include "ui/Dialogs.h"
+#include "ui/FieldControl.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QAbstractItemModel>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollArea>
@@ -77,6 +79,28 @@ bool elementoBool(const rtl::VariantList &result, int index)
 QStringList lista(const QString &commaText)
 {
     return commaText.isEmpty() ? QStringList() : commaText.split(QLatin1Char(','));
+}
+
+// The fields of a user who may only read: text boxes keep their text to select and copy, on the
+// grey of read-only columns; choices and the buttons that write a field are disabled.
+void mostrarSoloLectura(QWidget &area, const db::DataSource *source)
+{
+    constexpr ui::TColor readOnlyGrey = 15329769;
+    for (QWidget *control : area.findChildren<QWidget *>()) {
+        if (qobject_cast<controls::TKsFecha *>(control) || qobject_cast<lookup::TKPField *>(control)) {
+            control->setEnabled(false);
+            continue;
+        }
+        auto *field = dynamic_cast<ui::FieldControl *>(control);
+        if (!field || field->DataSource() != source) continue;
+        field->setReadOnly(true);
+        if (auto *line = qobject_cast<QLineEdit *>(control)) line->setReadOnly(true);
+        else if (auto *memo = qobject_cast<QPlainTextEdit *>(control)) memo->setReadOnly(true);
+        else control->setEnabled(false);
+        QPalette palette = control->palette();
+        palette.setColor(QPalette::Base, ui::toQColor(readOnlyGrey));
+        control->setPalette(palette);
+    }
 }
 
 } // namespace
@@ -262,6 +286,10 @@ void TfrmFormaMaestro::AplicarDerechos()
         }
     }
     fListaLog->SetUsua(session.gStCodUsua);
+    const bool soloLectura = !Derechos[drEditar] && !Derechos[drInsertar] && !Derechos[drBorrar];
+    for (QAction *change : {CortarRegistro1, PegarRegistro1}) change->setEnabled(!soloLectura);
+    SpeedButton4->setEnabled(!soloLectura);
+    if (soloLectura) mostrarSoloLectura(*ScBFrm, dtsFrm);
 
     BorradoenGrupo1->menuAction()->setVisible(Derechos[drBorrarLogRegistro] || Derechos[drBorrarLogGeneral]);
     LogRegistro1->setVisible(Derechos[drBorrarLogRegistro]);

@@ -555,6 +555,29 @@ TEST_F(DeclarationWindow, SavedGridColoursComeBackAtTheNextStart)
     QFile::remove(root.filePath(QStringLiteral("Version/textos.ini")));
 }
 
+TEST_F(DeclarationWindow, QueryOnlyUserSeesReadOnlyFieldsAndNoChangingActions)
+{
+    TFrmNmVelso *w = load(TestServer::Reader, QStringLiteral("1CNNNSSNNNN"));
+    ASSERT_NE(w, nullptr);
+    listAll(*w);
+    w->SpeedButton1Click();
+    ui::DBEdit *date = w->EditFecha(QStringLiteral("FEC_ACAR"));
+    EXPECT_TRUE(date->isReadOnly());
+    EXPECT_NE(date->palette().color(QPalette::Base), QColor(Qt::white));
+    EXPECT_TRUE(w->DBEdtCodEmpl->isReadOnly());
+    EXPECT_FALSE(w->DBRdgOpoEntr->isEnabled());
+    EXPECT_FALSE(w->BotonFecha(QStringLiteral("FEC_ACAR"))->isEnabled());
+    for (QAction *change : {w->CortarRegistro1, w->PegarRegistro1}) EXPECT_FALSE(change->isEnabled());
+    EXPECT_FALSE(w->SpeedButton4->isEnabled());
+    EXPECT_TRUE(w->CopiarRegistro1->isEnabled());
+
+    // Typing into a field starts no edit.
+    date->setFocus();
+    QTest::keyClicks(date, QStringLiteral("01"));
+    EXPECT_EQ(w->MainDataSet()->State(), db::dsBrowse);
+    EXPECT_TRUE(errorWindows().isEmpty());
+}
+
 TEST_F(DeclarationWindow, PlainMasterFormForTheHost)
 {
     auto *form = reinterpret_cast<QObject *>(PFormCreate(4242));
