@@ -4,6 +4,7 @@
 #include "data/SClientDataSet.h"
 #include "data/SDCOMConnection.h"
 #include "support/BenchSupport.h"
+#include "support/ModuleConnection.h"
 #include "support/TestServer.h"
 
 #include <QCoreApplication>
@@ -20,15 +21,6 @@ constexpr int Declarations = 100000;
 constexpr int Rounds = 3;
 const char *const Statement = "SELECT * FROM NM_VELSO";
 
-void logIn(data::SDCOMConnection &connection, const testsupport::TestServer &server)
-{
-    const QString user = QString::fromLatin1(testsupport::TestServer::Admin);
-    const rtl::VariantList request{server.login(user).session, user, testsupport::TestServer::demoPassword(), "D", 1,
-                                   "KNmVelso", "127.0.0.1", "DCOM"};
-    rtl::VariantList args{rtl::Variant(request), rtl::Variant(), rtl::Variant()};
-    connection.AppServer().Call(QStringLiteral("ProgramLogin"), args);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -39,10 +31,8 @@ int main(int argc, char **argv)
         std::printf("skipped: the reference is the server's SQLite file\n");
         return 0;
     }
-    data::SDCOMConnection connection;
-    connection.setComputerName(server.address());
-    connection.setServerName(QString::fromLatin1(testsupport::TestServer::ProgId));
-    logIn(connection, server);
+    const auto connected = testsupport::connectModule(server);
+    data::SDCOMConnection &connection = *connected;
 
     data::SClientDataSet dataSet;
     dataSet.setObjectName(QStringLiteral("QryNmVelso"));

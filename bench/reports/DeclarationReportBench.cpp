@@ -10,6 +10,7 @@
 #include "rtl/Application.h"
 #include "rtl/SessionGlobals.h"
 #include "support/BenchSupport.h"
+#include "support/ModuleConnection.h"
 #include "support/TestServer.h"
 
 #include <QApplication>
@@ -23,15 +24,6 @@ namespace {
 
 constexpr int Declarations = 10000;
 constexpr int Rounds = 3;
-
-void logIn(data::SDCOMConnection &connection, const testsupport::TestServer &server)
-{
-    const QString user = QString::fromLatin1(testsupport::TestServer::Admin);
-    const rtl::VariantList request{server.login(user).session, user, testsupport::TestServer::demoPassword(), "D", 1,
-                                   "KNmVelso", "127.0.0.1", "DCOM"};
-    rtl::VariantList args{rtl::Variant(request), rtl::Variant(), rtl::Variant()};
-    connection.AppServer().Call(QStringLiteral("ProgramLogin"), args);
-}
 
 // The floor: every text and box of the prepared pages drawn with plain QPainter calls.
 int drawStraight(const reports::engine::PreparedReport &report, const QString &fileName)
@@ -75,10 +67,8 @@ int main(int argc, char **argv)
         std::printf("skipped: %s\n", qPrintable(server.skipReason()));
         return 0;
     }
-    data::SDCOMConnection connection;
-    connection.setComputerName(server.address());
-    connection.setServerName(QString::fromLatin1(testsupport::TestServer::ProgId));
-    logIn(connection, server);
+    const auto connected = testsupport::connectModule(server);
+    data::SDCOMConnection &connection = *connected;
     rtl::Application::instance().Tag = 1;
     rtl::Session().gStCodUsua = QStringLiteral("ADMIN");
 

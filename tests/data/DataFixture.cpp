@@ -12,15 +12,6 @@ void ServerSuite::TearDownTestSuite() { s_server.reset(); }
 
 void ServerSuite::SetUp() { PRAVEL_REQUIRE_SERVER(s_server); }
 
-int ProgramLogin(data::SDCOMConnection &connection, const testsupport::TestServer &server, const QString &user)
-{
-    const QString hostSession = server.login(user).session;
-    const rtl::VariantList request{hostSession, user, testsupport::TestServer::demoPassword(), "D", 1,
-                                   "KNmVelso", "127.0.0.1", "DCOM"};
-    rtl::VariantList args{rtl::Variant(request), rtl::Variant(), rtl::Variant()};
-    return int(connection.AppServer().Call(QStringLiteral("ProgramLogin"), args).toInt());
-}
-
 std::unique_ptr<data::SDCOMConnection> ServerSuite::connect(const QString &user)
 {
     auto connection = std::make_unique<data::SDCOMConnection>();

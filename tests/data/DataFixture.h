@@ -3,6 +3,7 @@
 // as the module does, and datasets opened on its providers.
 #include "data/SClientDataSet.h"
 #include "data/SDCOMConnection.h"
+#include "support/ModuleConnection.h"
 #include "support/TestServer.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,6 @@ protected:
     static std::unique_ptr<testsupport::TestServer> s_server;
 };
 
-// Logs the connection in as the module's start-up does; answers the login's code.
-int ProgramLogin(data::SDCOMConnection &connection, const testsupport::TestServer &server, const QString &user);
+using testsupport::ProgramLogin;
 
 } // namespace datatest

@@ -10,6 +10,7 @@
 #include "reports/engine/PainterRenderer.h"
 #include "rtl/Application.h"
 #include "rtl/SessionGlobals.h"
+#include "support/ModuleConnection.h"
 #include "support/TestServer.h"
 #include "uisupport/Screenshot.h"
 
@@ -103,15 +104,8 @@ protected:
     void SetUp() override
     {
         PRAVEL_REQUIRE_SERVER(server);
-        connection = std::make_unique<data::SDCOMConnection>();
-        connection->setComputerName(server->address());
-        connection->setServerName(QString::fromLatin1(testsupport::TestServer::ProgId));
-        const auto menu = server->login();
-        VariantList login{Variant(VariantList{menu.session, QStringLiteral("ADMIN"), testsupport::TestServer::demoPassword(),
-                                              QStringLiteral("D"), 1, QStringLiteral("KNmVelso"),
-                                              QStringLiteral("127.0.0.1"), QStringLiteral("HTTP")}),
-                          Variant(), Variant()};
-        ASSERT_EQ(connection->AppServer().Call(QStringLiteral("ProgramLogin"), login).toInt(), 0);
+        connection = testsupport::connectModule(*server);
+        ASSERT_NE(connection, nullptr);
         rtl::Session().gStCodUsua = QStringLiteral("ADMIN");
         dm = std::make_unique<TDtmNmVelso>();
         dm->setRemoteServer(connection.get());
