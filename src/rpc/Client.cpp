@@ -52,11 +52,25 @@ void Client::setServer(const QString &progId, const QString &classId)
     m_classId = classId;
 }
 
-static size_t appendBody(char *data, size_t size, size_t count, void *target)
+namespace {
+// The answer as it arrives; a transfer that passes the limit is stopped (a write error for libcurl).
+struct Answer {
+    QByteArray bytes;
+    qint64 limit = 0;
+    bool tooLong = false;
+};
+
+size_t appendBody(char *data, size_t size, size_t count, void *target)
 {
-    static_cast<QByteArray *>(target)->append(data, qsizetype(size * count));
+    auto *answer = static_cast<Answer *>(target);
+    if (qint64(size * count) > answer->limit - answer->bytes.size()) {
+        answer->tooLong = true;
+        return 0;
+    }
+    answer->bytes.append(data, qsizetype(size * count));
     return size * count;
 }
+} // namespace
 
 // The sentence says what happened in Spanish; libcurl's own text follows as the detail.
 rtl::Exception Client::transportError(int code, const QString &detail) const
@@ -86,7 +100,7 @@ QByteArray Client::post(const QByteArray &body, long *status)
     curl_easy_reset(curl);
     const QByteArray url = (m_url + QStringLiteral("/v1/call")).toUtf8();
     const QByteArray caFile = m_caFile.toUtf8();
-    QByteArray answer;
+    Answer answer{{}, m_maxAnswerBytes};
     char error[CURL_ERROR_SIZE] = {};
     curl_slist *headers = curl_slist_append(nullptr, "Content-Type: application/cbor");
     headers = curl_slist_append(headers, "Accept: application/cbor");
@@ -108,13 +122,16 @@ QByteArray Client::post(const QByteArray &body, long *status)
         curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.constData());
     const CURLcode rc = curl_easy_perform(curl);
     curl_slist_free_all(headers);
+    if (answer.tooLong)
+        throw rtl::Exception(QStringLiteral("La respuesta del servidor de aplicaciones %1 supera %2 bytes")
+                                 .arg(m_url).arg(m_maxAnswerBytes));
     if (rc != CURLE_OK)
         throw transportError(rc, QString::fromUtf8(*error ? error : curl_easy_strerror(rc)));
     long code = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
     if (status)
         *status = code;
-    return answer;
+    return answer.bytes;
 }
 
 QByteArray Client::exchange(QCborMap request, long &status)

@@ -29,6 +29,8 @@ public:
     void setSession(const QString &token) { m_session = token; }
     const QString &session() const { return m_session; }
     void setTimeoutMs(long ms) { m_timeoutMs = ms; }
+    // A longer answer is refused before it is read to the end.
+    void setMaxAnswerBytes(qint64 bytes) { m_maxAnswerBytes = bytes; }
     // Certificate authorities for https (empty: the system's roots).
     void setCaFile(const QString &path) { m_caFile = path; }
 
@@ -57,6 +59,7 @@ private:
     QString m_session;
     QString m_caFile;
     long m_timeoutMs = 120000;
+    qint64 m_maxAnswerBytes = qint64(2) << 30;
 };
 
 } // namespace rpc

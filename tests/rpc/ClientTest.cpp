@@ -115,6 +115,17 @@ TEST(Client, ReadsAWellFormedOpenAnswer)
     EXPECT_EQ(result.rows[0][1].toDateTime(), rtl::DateTime(45352.5));
 }
 
+TEST(Client, AnAnswerLongerThanTheLimitIsRefused)
+{
+    CannedServer server(openAnswer({field("string", 12)}, QCborArray{QCborArray{QString(4096, u'x')}}));
+    rpc::Client client(server.address());
+    client.setMaxAnswerBytes(1024);
+    const QString message = failureOf([&] { client.open(QStringLiteral("DtsPNmVelso"), QStringLiteral("SELECT 1")); });
+    EXPECT_TRUE(message.startsWith(QStringLiteral("La respuesta del servidor de aplicaciones http://%1 supera 1024 bytes")
+                                       .arg(server.address())))
+        << message.toStdString();
+}
+
 TEST(Client, ADroppedConnectionIsSaidInSpanishWithTheTransportDetail)
 {
     CannedServer server(std::nullopt);
