@@ -106,6 +106,11 @@ QString CampoConsultaGuardada(const QString &column, const QString &alias)
 std::optional<QString> CondicionConsultaGuardada(const QString &column, const QString &value, db::FieldType type)
 {
     if (fechaFormato(value)) return std::nullopt;
+    // The null tests of the operator list are operators, never a value to compare with.
+    static const QRegularExpression nullTest(QStringLiteral("^\\s*IS\\s+(NOT\\s+)?NULL\\s*$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    if (const QRegularExpressionMatch match = nullTest.match(value); match.hasMatch())
+        return column + (match.capturedLength(1) ? QStringLiteral(" IS NOT NULL") : QStringLiteral(" IS NULL"));
     static const QRegularExpression comparison(QStringLiteral("^(<>|<=|>=|<|>)(.*)$"));
     if (const QRegularExpressionMatch match = comparison.match(value); match.hasMatch())
         return column + match.captured(1) + ValorSql(match.captured(2));

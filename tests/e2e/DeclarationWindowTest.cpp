@@ -15,6 +15,7 @@
 #include "lookup/Captura.h"
 #include "lookup/KPField.h"
 #include "qbe/KSDBQbe.h"
+#include "qbe/SavedQueries.h"
 #include "reports/PreviewWindow.h"
 #include "rtl/Application.h"
 #include "rtl/SessionGlobals.h"
@@ -576,6 +577,26 @@ TEST_F(DeclarationWindow, QueryOnlyUserSeesReadOnlyFieldsAndNoChangingActions)
     QTest::keyClicks(date, QStringLiteral("01"));
     EXPECT_EQ(w->MainDataSet()->State(), db::dsBrowse);
     EXPECT_TRUE(errorWindows().isEmpty());
+}
+
+// Saved from the example dialog, run from the filter button: an operator stays an operator.
+TEST_F(DeclarationWindow, SavedNullTestQueryFindsTheRowsTheDialogFinds)
+{
+    TFrmNmVelso *w = load();
+    ASSERT_NE(w, nullptr);
+    const qbe::SavedQueries saved(QStringLiteral("T") + w->objectName());
+    saved.save(QStringLiteral("Estado"), {{QStringLiteral("EST_DDJJ"), QStringLiteral("Estado"), QStringLiteral("S"),
+                                           QStringLiteral("IS NOT NULL")}},
+               {});
+    w->PpFiltroPopup();
+    QAction *item = nullptr;
+    for (QAction *action : w->PpFiltro->actions())
+        if (action->text() == QLatin1String("Estado")) item = action;
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    EXPECT_TRUE(errorWindows().isEmpty());
+    EXPECT_EQ(w->MainDataSet()->RecordCount(), 2);
+    saved.remove(QStringLiteral("Estado"));
 }
 
 TEST_F(DeclarationWindow, PlainMasterFormForTheHost)

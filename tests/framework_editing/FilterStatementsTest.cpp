@@ -92,6 +92,9 @@ TEST(FilterStatements, SavedQueryConditions)
         {"COD_EMPL", "EXPR COD_EMPL + 1 > 3", db::ftFloat, " COD_EMPL + 1 > 3"},
         {"COD_EMPL", "12", db::ftFloat, "COD_EMPL=12"},
         {"COD_EMPL", "12 OR 1=1", db::ftFloat, "COD_EMPL='12 OR 1=1'"},
+        {"EST_DDJJ", "IS NOT NULL", db::ftString, "EST_DDJJ IS NOT NULL"},
+        {"FEC_INGR", " is null ", db::ftDate, "FEC_INGR IS NULL"},
+        {"COD_EMPL", "IS NULL", db::ftFloat, "COD_EMPL IS NULL"},
         {"A.FEC_INGR", "dd/mm/yyyy", db::ftDate, nullptr},
         {"FEC_INGR", "yyyy/mm/dd", db::ftDate, nullptr},
     };
