@@ -5,10 +5,9 @@
 #include "db/DataSet.h"
 #include "db/DataSource.h"
 #include "db/Field.h"
-#include "rtl/Application.h"
-#include "rtl/Exception.h"
 #include "ui/Color.h"
 #include "ui/FieldControl.h"
+#include "ui/Guarded.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -108,11 +107,7 @@ void TKInfoAyuda::open(const TInfoAyudaControls &link)
 {
     const ui::FieldControl *edit = focusEdit(link.ObjetoLabel);
     const db::DataSet *dataSet = edit && edit->DataSource() ? edit->DataSource()->DataSet() : nullptr;
-    try {
-        m_opener->open(link.Path, condicion(link.ObjetoLabel), dataSet);
-    } catch (const rtl::Exception &) {
-        rtl::Application::instance().HandleCurrentException();
-    }
+    ui::runGuarded([&] { m_opener->open(link.Path, condicion(link.ObjetoLabel), dataSet); });
 }
 
 bool TKInfoAyuda::eventFilter(QObject *watched, QEvent *event)

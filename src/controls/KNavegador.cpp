@@ -5,9 +5,8 @@
 #include "db/DataLink.h"
 #include "db/DataSet.h"
 #include "db/DataSource.h"
-#include "rtl/Application.h"
-#include "rtl/Exception.h"
 #include "ui/Dialogs.h"
+#include "ui/Guarded.h"
 #include "ui/SpeedButton.h"
 
 namespace controls {
@@ -113,16 +112,11 @@ void TKNavegador::updateButtons()
 
 void TKNavegador::BtnClick(TNavigateBtn which)
 {
-    try {
+    const bool done = ui::runGuarded([this, which] {
         if (BeforeAction) BeforeAction(*this, which);
         act(which);
-    } catch (const rtl::EAbort &) {
-        return;
-    } catch (const rtl::Exception &) {
-        rtl::Application::instance().HandleCurrentException();
-        return;
-    }
-    if (OnClick) OnClick(*this, which);
+    });
+    if (done && OnClick) OnClick(*this, which);
 }
 
 void TKNavegador::act(TNavigateBtn which)

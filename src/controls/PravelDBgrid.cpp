@@ -6,8 +6,7 @@
 #include "db/DataSetModel.h"
 #include "db/DataSource.h"
 #include "db/Field.h"
-#include "rtl/Application.h"
-#include "rtl/Exception.h"
+#include "ui/Guarded.h"
 
 #include <QHeaderView>
 #include <QIdentityProxyModel>
@@ -104,7 +103,6 @@ void TPravelDBgrid::setDataSource(db::DataSource *source)
     m_titles = new TitleModel(this);
     m_titles->setSourceModel(m_model);
     setModel(m_titles);
-    m_model->OnError = [](const rtl::Exception &error) { rtl::Application::instance().HandleException(error); };
     connect(m_model, &db::DataSetModel::currentRowChanged, this, [this](int row) {
         if (row >= 0 && row != currentIndex().row())
             setCurrentIndex(model()->index(row, qMax(0, currentIndex().column())));
@@ -189,11 +187,7 @@ void TPravelDBgrid::openLink(int column)
     db::Field *field = fieldAt(column);
     if (target.isEmpty() || !field) return;
     if (!m_opener) m_opener = std::make_unique<LinkOpener>(false);
-    try {
-        m_opener->open(target, gridLinkCondition(*field), field->DataSet());
-    } catch (const rtl::Exception &) {
-        rtl::Application::instance().HandleCurrentException();
-    }
+    ui::runGuarded([&] { m_opener->open(target, gridLinkCondition(*field), field->DataSet()); });
 }
 
 void TPravelDBgrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)

@@ -119,7 +119,7 @@ void DataSetModel::setCurrentRow(int row)
     if (!dataSet || row < 0 || row >= m_rows || row == dataSet->shownCurrentRow()) return;
     try {
         dataSet->setRecNo(row + 1);
-    } catch (const rtl::Exception &error) {
+    } catch (const std::exception &error) {
         report(error);
     }
     scrolled();
@@ -150,7 +150,7 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
                                                     : int(Qt::AlignLeft | Qt::AlignVCenter);
         default: return {};
         }
-    } catch (const rtl::Exception &error) {
+    } catch (const std::exception &error) {
         report(error);
         return {};
     }
@@ -187,13 +187,13 @@ bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int 
         return true;
     } catch (const rtl::EAbort &) {
         return false;
-    } catch (const rtl::Exception &error) {
+    } catch (const std::exception &error) {
         report(error);
         return false;
     }
 }
 
-void DataSetModel::report(const rtl::Exception &error) const
+void DataSetModel::report(const std::exception &error) const
 {
     if (dynamic_cast<const rtl::EAbort *>(&error)) return;
     if (OnError) OnError(error);

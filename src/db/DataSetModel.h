@@ -45,7 +45,7 @@ public:
 
     // Errors raised by the dataset while the view reads or writes (Qt cannot carry exceptions);
     // without a handler they go to the application's exception handler. EAbort is not reported.
-    std::function<void(const rtl::Exception &)> OnError;
+    std::function<void(const std::exception &)> OnError;
 
 public slots:
     void setCurrentRow(int row);
@@ -59,7 +59,7 @@ private:
     void reset();
     void recordChanged();
     void scrolled();
-    void report(const rtl::Exception &error) const;
+    void report(const std::exception &error) const;
 
     std::unique_ptr<Link> m_link;
     QList<Field *> m_columns;

@@ -21,6 +21,7 @@
 #include "rtl/SessionGlobals.h"
 #include "ui/DBEdit.h"
 #include "ui/DBRadioGroup.h"
+#include "ui/Guarded.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -133,13 +134,7 @@ TFrmNmVelso::TFrmNmVelso(TDtmNmVelso *dataModule, QWidget *parent)
         dtsFrmStateChange();
     };
     // The master connected its company change first, so the module's part runs after it.
-    connect(cmbEmpresa, &QComboBox::activated, this, [this] {
-        try {
-            cambioEmpresaModulo();
-        } catch (const rtl::Exception &) {
-            rtl::Application::instance().HandleCurrentException();
-        }
-    });
+    connect(cmbEmpresa, &QComboBox::activated, this, ui::guarded([this] { cambioEmpresaModulo(); }));
 
     buildPanel();
     configureGrid();

@@ -561,11 +561,10 @@ void TfrmFormaMaestro::AppException(const std::exception &error)
     using MostrarError = intptr_t (*)(intptr_t, const char16_t *, const char16_t *, const char16_t *, intptr_t);
     const auto mostrar = errorLib->Resolve<MostrarError>("PGnMostrarError");
     if (!mostrar) return;
-    const auto *known = dynamic_cast<const rtl::Exception *>(&error);
     QString kind = QStringLiteral("X");
     if (dynamic_cast<const rtl::EDatabaseError *>(&error)) kind = QStringLiteral("D");
     else if (dynamic_cast<const rtl::EConvertError *>(&error)) kind = QStringLiteral("C");
-    const QString message = known ? known->message() : QString::fromLocal8Bit(error.what());
+    const QString message = rtl::ExceptionMessage(error);
     const QString title = TituloVentana();
     mostrar(intptr_t(window()->winId()), reinterpret_cast<const char16_t *>(title.utf16()),
             reinterpret_cast<const char16_t *>(kind.utf16()), reinterpret_cast<const char16_t *>(message.utf16()), 0);
@@ -658,13 +657,7 @@ bool TfrmFormaMaestro::mayClose()
         ui::mtConfirmation, ui::mbYesNoCancel);
     if (answer == ui::mrNo) main->Cancel();
     if (answer != ui::mrYes) return answer == ui::mrNo;
-    try {
-        main->Post();
-    } catch (const rtl::Exception &) {
-        rtl::Application::instance().HandleCurrentException();
-        return false;
-    }
-    return true;
+    return ui::runGuarded([main] { main->Post(); });
 }
 
 void TfrmFormaMaestro::closeEvent(QCloseEvent *event)

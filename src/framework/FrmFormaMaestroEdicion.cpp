@@ -329,9 +329,8 @@ void TfrmFormaMaestro::LogGeneral2Click()
             throw rtl::Exception(QStringLiteral("Error al actualizar los Registros seleccionados: ") + kCR
                                  + rtl::VarToStr(args[2]));
     } catch (const std::exception &error) {
-        const auto *known = dynamic_cast<const rtl::Exception *>(&error);
         throw rtl::Exception(QStringLiteral("No fue posible actualizar la selección: ") + kCR + rtl::VarToStr(args[2]) + kCR
-                             + (known ? known->message() : QString::fromLocal8Bit(error.what())));
+                             + rtl::ExceptionMessage(error));
     }
     EscribirLogGeneral(QStringLiteral("E"), statement);
     main->Close();

@@ -15,6 +15,7 @@
 #include "rtl/Format.h"
 #include "rtl/IniFile.h"
 #include "rtl/PravelPath.h"
+#include "ui/Guarded.h"
 #include "ui/SpeedButton.h"
 #include "ui/Tag.h"
 
@@ -27,18 +28,6 @@
 namespace framework {
 
 namespace {
-
-// Runs a handler as the application runs any event: the silent abort ends it, any other error
-// reaches the application's error display.
-template <typename F> void manejar(F handler)
-{
-    try {
-        handler();
-    } catch (const rtl::EAbort &) {
-    } catch (...) {
-        rtl::Application::instance().HandleCurrentException();
-    }
-}
 
 // The keys and the exit of the date edits go to the window's handlers.
 class FiltroEdicionFecha : public QObject {
@@ -57,7 +46,7 @@ public:
         // Only a move to another control is an exit: a box or menu taking the focus is not.
         if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason
             && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
-            manejar([this] { m_window.EdtFecFiltExit(m_edit); });
+            ui::runGuarded([this] { m_window.EdtFecFiltExit(m_edit); });
         return false;
     }
 
@@ -212,7 +201,7 @@ void TfrmFormaMaestro::PpFiltroPopup()
     TBtnFiltroClick();
     for (QAction *item : PpFiltro->actions()) {
         item->disconnect(this);
-        connect(item, &QAction::triggered, this, [this, item] { manejar([this, item] { MyPopupHandler(item); }); });
+        connect(item, &QAction::triggered, this, ui::guarded([this, item] { MyPopupHandler(item); }));
     }
 }
 
@@ -270,7 +259,7 @@ void TfrmFormaMaestro::SpFiltroFechaClick()
     }
     SpFecFiltr->setEnabled(true);
     SpFecFiltr->setGlyph(controls::picture(QStringLiteral("FECHA1"), QSize(16, 16)));
-    SpFecFiltr->OnClick = [this] { manejar([this] { SpFecFiltrClick(); }); };
+    SpFecFiltr->OnClick = ui::guarded([this] { SpFecFiltrClick(); });
     PnlFecFilt->move(456, 0);
     PnlFecFilt->show();
     PnlFecFilt->raise();

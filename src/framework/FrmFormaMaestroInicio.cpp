@@ -194,8 +194,8 @@ void TfrmFormaMaestro::enlazarEventos()
     rtl::Application::instance().OnException = [this](const std::exception &error) {
         try {
             AppException(error);
-        } catch (const rtl::Exception &failure) {
-            ui::Dialogs::instance().MessageDlg(failure.message(), ui::mtError, ui::mbOK);
+        } catch (const std::exception &failure) {
+            ui::Dialogs::instance().MessageDlg(rtl::ExceptionMessage(failure), ui::mtError, ui::mbOK);
         }
     };
     ventanaDeErrores() = this;

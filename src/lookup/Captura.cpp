@@ -12,10 +12,10 @@
 #include "db/DbTypes.h"
 #include "db/Field.h"
 #include "qbe/KSDBQbe.h"
-#include "rtl/Application.h"
 #include "rtl/Format.h"
 #include "rtl/SessionGlobals.h"
 #include "ui/Dialogs.h"
+#include "ui/Guarded.h"
 #include "ui/SpeedButton.h"
 #include "ui/Tag.h"
 
@@ -93,15 +93,6 @@ bool converted(const QString &text, const rtl::Variant &current, rtl::Variant &v
     }
 }
 
-void guarded(const std::function<void()> &handler)
-{
-    try {
-        handler();
-    } catch (const rtl::EAbort &) {
-    } catch (const std::exception &error) {
-        rtl::Application::instance().HandleException(error);
-    }
-}
 
 } // namespace
 
@@ -131,7 +122,7 @@ TCaptura::TCaptura(QWidget *owner) : QDialog(owner)
     edtBusqueda = edit(this, "edtBusqueda", {216, 20, 200, 22});
     edtBusqueda->installEventFilter(this);
     connect(edtBusqueda, &QLineEdit::textChanged, this,
-            [this](const QString &text) { guarded([&] { edtBusquedaChange(text); }); });
+            ui::guarded([this](const QString &text) { edtBusquedaChange(text); }));
     label(this, QStringLiteral("Busqueda por Valor"), {424, 4, 200, 16});
     edtValor = edit(this, "edtValor", {424, 20, 176, 22});
     SpeedButton1 = new ui::SpeedButton(this);
@@ -148,7 +139,7 @@ TCaptura::TCaptura(QWidget *owner) : QDialog(owner)
     // A list to choose from: moving through it never opens a cell editor.
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    connect(DBGrid1, &QTableView::doubleClicked, this, [this] { guarded([this] { DBGrid1DblClick(); }); });
+    connect(DBGrid1, &QTableView::doubleClicked, this, ui::guarded([this] { DBGrid1DblClick(); }));
 
     KNavegador1 = new controls::TKNavegador(this);
     KNavegador1->setObjectName(QStringLiteral("KNavegador1"));
@@ -169,7 +160,7 @@ TCaptura::TCaptura(QWidget *owner) : QDialog(owner)
     BitBtnAceptar = button(this, "BitBtnAceptar", QStringLiteral("Aceptar"), {440, 356, 88, 28});
     BitBtnAceptar->setDefault(true);
     connect(BitBtnAceptar, &QPushButton::clicked, this, [this] {
-        guarded([this] { BitBtnAceptarClick(); });
+        ui::runGuarded([this] { BitBtnAceptarClick(); });
         done(ui::mrOk);
     });
     BitBtn2 = button(this, "BitBtn2", QStringLiteral("Cancelar"), {532, 356, 88, 28});
@@ -231,7 +222,7 @@ bool TCaptura::mostrar(TKPField &lupa)
 void TCaptura::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    guarded([this] { FormShow(); });
+    ui::runGuarded([this] { FormShow(); });
 }
 
 void TCaptura::FormShow()

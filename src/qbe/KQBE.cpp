@@ -11,6 +11,7 @@
 #include "rtl/Format.h"
 #include "rtl/SessionGlobals.h"
 #include "ui/Dialogs.h"
+#include "ui/Guarded.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -799,14 +800,12 @@ void TKQBE::renameEdited(QListWidgetItem *item)
         return;
     markConsulta(nullptr);
     const QSignalBlocker blocker(LstVwConsulta);
-    try {
+    const bool renamed = ui::runGuarded([&] {
         m_saved->rename(old, item->text());
         item->setText(item->text().trimmed());
         item->setData(kNameRole, item->text());
-    } catch (const rtl::Exception &error) {
-        item->setText(old);
-        rtl::Application::instance().HandleException(error);
-    }
+    });
+    if (!renamed) item->setText(old);
 }
 
 } // namespace qbe

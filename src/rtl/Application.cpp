@@ -46,8 +46,7 @@ void Application::HandleException(const std::exception &error)
         OnException(error);
         return;
     }
-    const auto *own = dynamic_cast<const Exception *>(&error);
-    qWarning().noquote() << (own ? own->message() : QString::fromLocal8Bit(error.what()));
+    qWarning().noquote() << ExceptionMessage(error);
 }
 
 void Application::HandleCurrentException()
@@ -58,6 +57,8 @@ void Application::HandleCurrentException()
         HandleException(EOutOfMemory(QStringLiteral("Out of memory")));
     } catch (const std::exception &error) {
         HandleException(error);
+    } catch (...) {
+        HandleException(Exception(QStringLiteral("Unknown error")));
     }
 }
 

@@ -41,6 +41,13 @@ PRAVEL_EXCEPTION(EVariantError, Exception)
 // The text the platform gives an allocation failure.
 inline QString OutOfMemoryMessage() { return QStringLiteral("Out of memory"); }
 
+// The text of any exception: ours carry it as a message, standard ones in what().
+inline QString ExceptionMessage(const std::exception &error)
+{
+    const auto *own = dynamic_cast<const Exception *>(&error);
+    return own ? own->message() : QString::fromLocal8Bit(error.what());
+}
+
 // Raises the silent abort, as the platform's Abort procedure does.
 [[noreturn]] inline void Abort() { throw EAbort(); }
 

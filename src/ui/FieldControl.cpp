@@ -1,8 +1,7 @@
 #include "FieldControl.h"
+#include "Guarded.h"
 
 #include "db/Field.h"
-#include "rtl/Application.h"
-#include "rtl/Exception.h"
 #include "rtl/Format.h"
 
 #include <QWidget>
@@ -11,24 +10,16 @@ namespace ui {
 
 bool FieldControl::beginEdit()
 {
-    try {
-        return link.Edit();
-    } catch (const rtl::Exception &) {
-        rtl::Application::instance().HandleCurrentException();
-        return false;
-    }
+    bool editing = false;
+    runGuarded([this, &editing] { editing = link.Edit(); });
+    return editing;
 }
 
 void FieldControl::leave(Qt::FocusReason reason)
 {
     if (m_leaving || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return;
     m_leaving = true;
-    try {
-        link.UpdateRecord();
-    } catch (const rtl::Exception &) {
-        m_control->setFocus();
-        rtl::Application::instance().HandleCurrentException();
-    }
+    if (!runGuarded([this] { link.UpdateRecord(); })) m_control->setFocus();
     m_leaving = false;
 }
 

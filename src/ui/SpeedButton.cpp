@@ -1,7 +1,6 @@
 #include "SpeedButton.h"
 
-#include "rtl/Application.h"
-#include "rtl/Exception.h"
+#include "Guarded.h"
 
 #include <QIcon>
 
@@ -11,14 +10,7 @@ SpeedButton::SpeedButton(QWidget *parent) : QToolButton(parent)
 {
     setToolButtonStyle(Qt::ToolButtonIconOnly);
     setFocusPolicy(Qt::NoFocus);
-    // An error of a click's action is shown, never thrown through Qt's event loop.
-    connect(this, &QToolButton::clicked, this, [this] {
-        try {
-            Click();
-        } catch (const rtl::Exception &) {
-            rtl::Application::instance().HandleCurrentException();
-        }
-    });
+    connect(this, &QToolButton::clicked, this, guarded([this] { Click(); }));
 }
 
 void SpeedButton::setGlyph(const QPixmap &glyph)

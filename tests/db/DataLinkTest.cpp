@@ -204,7 +204,7 @@ TEST_F(DataLinkTest, ModelAndCursorStayInStep)
     EXPECT_EQ(cds.State(), dsEdit);
     EXPECT_EQ(model.data(model.index(1, 1)).toString(), QStringLiteral("Grid"));
     QString error;
-    model.OnError = [&](const rtl::Exception &e) { error = e.message(); };
+    model.OnError = [&](const std::exception &e) { error = rtl::ExceptionMessage(e); };
     EXPECT_FALSE(model.setData(model.index(1, 0), QStringLiteral("abc")));
     EXPECT_EQ(error, QStringLiteral("'abc' is not a valid integer value"));
 

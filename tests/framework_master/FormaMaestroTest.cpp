@@ -315,6 +315,30 @@ TEST_F(FormaMaestro, ErrorsGoToTheErrorLibrary)
     shown->close();
 }
 
+TEST_F(FormaMaestro, AStandardExceptionOfAClickShowsTheErrorDisplay)
+{
+    session(TestServer::Admin, QStringLiteral("1DSSSSSSSSS"));
+    TfrmFormaMaestro window;
+    window.show();
+    ASSERT_TRUE(window.FormCreate());
+    window.spbReporte->setEnabled(true);
+    window.spbReporte->OnClick = [] { throw std::runtime_error("fallo externo"); };
+    window.spbReporte->click();
+    QWidget *shown = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("FrmGnMostrarError") && w->isVisible()) shown = w;
+    ASSERT_TRUE(shown);
+    const auto *message = shown->findChild<QLabel *>(QStringLiteral("LblMensaje"));
+    ASSERT_TRUE(message);
+    EXPECT_TRUE(message->text().contains(QStringLiteral("fallo externo"))) << message->text().toStdString();
+    shown->close();
+    // The window goes on working after the failure.
+    int clicks = 0;
+    window.spbReporte->OnClick = [&] { ++clicks; };
+    window.spbReporte->click();
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(FormaMaestro, ChangedGridColoursAreSavedWhenTheUserAgrees)
 {
     TfrmFormaMaestro window;
