@@ -14,12 +14,14 @@ using rtl::SqlTokens;
 
 [[noreturn]] void refuse(const QString &message) { throw rtl::EDatabaseError(message); }
 
-// The text of tokens [from, to).
+// The text of tokens [from, to), comments left out: what is rebuilt around it can never end up
+// inside one.
 QString textOf(const SqlTokens &t, qsizetype from, qsizetype to)
 {
-    if (from >= to)
-        return {};
-    return t.sql().mid(t[from].start, t[to - 1].end() - t[from].start).trimmed();
+    QString text;
+    for (qsizetype i = from; i < to; ++i)
+        text += t[i].kind == SqlTokenKind::Comment ? QStringLiteral(" ") : t.text(i).toString();
+    return text.trimmed();
 }
 
 // Nothing the engines could read otherwise than the tokenizer does: every literal and comment
@@ -62,7 +64,7 @@ QString aliasOf(const SqlTokens &t, qsizetype from, qsizetype to)
     const qsizetype last = code.isEmpty() ? -1 : code.last();
     if (names != 1 || (t[last].kind != SqlTokenKind::Word && t[last].kind != SqlTokenKind::QuotedName))
         refuse(QStringLiteral("Solo se admite una sentencia UPDATE o DELETE de una tabla"));
-    return textOf(t, code[0], last + 1);
+    return QStringLiteral("AS ") + t.text(last).toString();
 }
 
 // The assignments of SET at depth 0, each "COLUMN = value".

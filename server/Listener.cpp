@@ -87,7 +87,7 @@ Listener::Listener(AppServer &app) : m_app(app), m_clients(std::make_unique<Clie
     // Short, because a stop waits for idle kept-alive connections to time out, and an idle
     // connection holds a thread.
     m_http->set_keep_alive_timeout(2);
-    m_http->set_read_timeout(20);
+    m_http->set_read_timeout(10);
     m_http->set_write_timeout(60);
     const size_t requestLimit = size_t(s.maxRequestMb) * 1024 * 1024;
     m_http->set_payload_max_length(requestLimit);

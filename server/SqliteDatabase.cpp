@@ -68,7 +68,9 @@ int authorize(void *data, int action, const char *arg1, const char *arg2, const 
     case SQLITE_READ:
         if (table.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
             return SQLITE_DENY;
-        if (schema && qstrcmp(schema, "temp") == 0)
+        if (!schema) // a common table expression, or a table read without any of its columns
+            return isInternalTable(table) ? SQLITE_DENY : SQLITE_OK;
+        if (qstrcmp(schema, "temp") == 0)
             return SQLITE_OK;
         return inData && clientTableNames().contains(table.toUpper()) ? SQLITE_OK : SQLITE_DENY;
     case SQLITE_SELECT:

@@ -148,8 +148,7 @@ void TestServer::start()
     m_port = FreePort();
     QStringList arguments{QStringLiteral("--db"), m_database,
                           QStringLiteral("--listen"), address(),
-                          QStringLiteral("--key-file"), m_keyFile,
-                          QStringLiteral("--threads"), QStringLiteral("16")};
+                          QStringLiteral("--key-file"), m_keyFile};
     if (!m_clientDatabase.isEmpty())
         arguments << QStringLiteral("--db-client") << m_clientDatabase;
     if (!m_initialised)
