@@ -180,12 +180,15 @@ TEST_F(Isolation, ReadsNeverAnswerSecretsNorAnotherCompanysRows)
         const QString error = open(*supervisor.client, QString::fromUtf8(h.sql), bytes);
         EXPECT_FALSE(bytes.contains(Secret)) << h.family << ": " << h.sql;
         EXPECT_FALSE(bytes.contains("$argon2")) << h.family << ": " << h.sql;
-        if (h.outcome == Refused)
+        if (h.outcome == Refused) {
             EXPECT_FALSE(error.isEmpty()) << h.family << ": " << h.sql;
-        if (QByteArray(h.family) == "time")
+        }
+        if (QByteArray(h.family) == "time") {
             EXPECT_TRUE(error.contains(QStringLiteral("tiempo"))) << error.toStdString();
-        if (QByteArray(h.family) == "size")
+        }
+        if (QByteArray(h.family) == "size") {
             EXPECT_TRUE(error.contains(QStringLiteral("MB"))) << error.toStdString();
+        }
     }
     EXPECT_EQ(snapshot(), before);
     expectServing();
@@ -227,8 +230,9 @@ TEST_F(Isolation, StatementsNeverWriteOutsideTheirScope)
         if (!runsOn(h.engines))
             continue;
         const QString error = executeSql(*supervisor.client, QString::fromUtf8(h.sql));
-        if (h.outcome == Refused)
+        if (h.outcome == Refused) {
             EXPECT_FALSE(error.isEmpty()) << h.family << ": " << h.sql;
+        }
         EXPECT_EQ(snapshot(), before) << h.family << ": " << h.sql;
     }
     expectServing();
@@ -307,8 +311,9 @@ TEST_F(Isolation, LegitimateGroupStatementsStayInTheirCompany)
                   "ACT_ESTA = :PST_ACT_ESTA WHERE NRO_CONT <> 'WHERE' AND NRO_CONT <> 'C1 ORDER BY 2'"),
               QString());
     EXPECT_EQ(run("UPDATE NM_VELSO V SET CGR_ENTR = (SELECT MAX(X.CGR_ENTR) FROM NM_VELSO X) WHERE V.COD_EMPR = 1"), QString());
-    if (own.isPostgres()) // a setting changed in a committed statement does not outlive the call
+    if (own.isPostgres()) { // a setting changed in a committed statement does not outlive the call
         EXPECT_EQ(run("UPDATE NM_VELSO SET EST_DDJJ = 'W' WHERE set_config('search_path', 'pg_catalog', false) IS NOT NULL"), QString());
+    }
     const server::ResultSet rows = db->query(QStringLiteral("SELECT COD_EMPR, EST_DDJJ, CGR_ENTR, ACT_USUA FROM NM_VELSO ORDER BY COD_EMPR, NRO_CONT"), {});
     ASSERT_EQ(rows.rows.size(), 4);
     for (const VariantList &row : rows.rows) {
