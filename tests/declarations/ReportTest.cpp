@@ -177,6 +177,14 @@ TEST_F(DeclarationReport, DemoDeclarationsOnLetterLandscape)
     const Pdf pdf = writeAndRead();
     EXPECT_TRUE(pdf.info.contains(QStringLiteral("Page size:       792 x 612 pts"))) << pdf.info.toStdString();
     ASSERT_EQ(pageCount(pdf), 1);
+    // Arial is Liberation Sans, embedded: every font line says "yes" under "emb".
+    const QStringList fonts = run(QStringLiteral("pdffonts"), {folder.filePath(QStringLiteral("declaraciones.pdf"))})
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
+    EXPECT_FALSE(fonts.isEmpty());
+    for (const QString &font : fonts) {
+        EXPECT_TRUE(font.startsWith(QLatin1String("LiberationSans"))) << font.toStdString();
+        EXPECT_TRUE(font.contains(QRegularExpression(QStringLiteral("Identity-H\\s+yes")))) << font.toStdString();
+    }
     expectHeaderAndFooter(pdf.pages[0], QStringLiteral("Minera Andina S.A."));
     EXPECT_TRUE(words(pdf.pages[0]).contains(QStringLiteral("NIT: 20100047218")));
     EXPECT_TRUE(words(pdf.pages[0]).contains(QStringLiteral("Página: 1")));
