@@ -454,6 +454,17 @@ TEST_F(DeclarationWindow, PrintEntriesOpenThePreviewOfTheDeclarations)
     w->Imprimir1->trigger();
     expectPreview("PresentacionPreliminar1", false);
     w->PresentacionPreliminar1->trigger();
+    // Another company: its header (without a logo) in the next preview.
+    w->cmbEmpresa->setCurrentIndex(int(w->cmbEmpresa->Codigos().indexOf(QStringLiteral("2"))));
+    emit w->cmbEmpresa->activated(w->cmbEmpresa->currentIndex());
+    dialogs().onModal([](QDialog &window) {
+        const auto &page = static_cast<reports::PreviewWindow &>(window).report().pages.at(0);
+        EXPECT_TRUE(page.pictures.empty());
+        EXPECT_TRUE(std::any_of(page.texts.begin(), page.texts.end(),
+                                [](const auto &run) { return run.text == QStringLiteral("Servicios del Pacífico S.A.C."); }));
+        window.accept();
+    });
+    w->spbPreview->click();
     // "Preparar Página ..." opens the printer setup.
     dialogs().answerPrinter(false);
     w->PrepararPagina1->trigger();
