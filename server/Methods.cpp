@@ -5,6 +5,7 @@
 #include "Outbox.h"
 #include "Providers.h"
 #include "Schema.h"
+#include "rpc/ProgramLogin.h"
 #include "rtl/Exception.h"
 #include "rtl/Format.h"
 
@@ -64,33 +65,35 @@ bool mayOpenProgram(Database &db, const UserInfo &user, const QString &program)
     return !r.rows.isEmpty();
 }
 
-// Login request: session value, user, password, user type, company, program, local IP, protocol.
 Variant programLogin(Call &call, VariantList &args)
 {
+    using rpc::LoginRequest;
+    using rpc::LoginResult;
     const VariantList request = arrayArg(args, 0);
     setOut(args, 1, Variant(VariantList{}));
     setOut(args, 2, QString());
-    if (request.size() < 8) {
+    if (request.size() < LoginRequest::Size) {
         setOut(args, 2, QStringLiteral("Solicitud de inicio de sesión incompleta"));
         return 1;
     }
     forgetPassword(args, 0, 2);
     Database &db = call.db;
-    const QString userCode = textArg(request, 1);
+    const QString userCode = textArg(request, LoginRequest::User);
     call.logUser = userCode;
     const auto user = findUser(db, userCode);
-    const QString refusal = checkPassword(db, userCode, user, rtl::VarToStr(request[2]));
+    const QString refusal = checkPassword(db, userCode, user, rtl::VarToStr(request[LoginRequest::Password]));
     if (!refusal.isEmpty()) {
         setOut(args, 2, refusal);
         return 1;
     }
     const auto companies = userCompanies(db, user->code);
-    const qint64 asked = request[4].isEmptyOrNull() ? 0 : request[4].toInt();
+    const Variant &askedValue = request[LoginRequest::Company];
+    const qint64 asked = askedValue.isEmptyOrNull() ? 0 : askedValue.toInt();
     int company = companies.isEmpty() ? 0 : companies.first().first;
     for (const auto &c : companies)
         if (c.first == asked)
             company = c.first;
-    const QString program = textArg(request, 5);
+    const QString program = textArg(request, LoginRequest::Program);
 
     QString message = user->blockedMessage;
     bool blocked = user->blocked;
@@ -101,7 +104,7 @@ Variant programLogin(Call &call, VariantList &args)
         message = QStringLiteral("El usuario %1 no tiene acceso al programa %2").arg(user->code, program);
     }
     if (!blocked)
-        call.issuedToken = createSession(db, *user, company, program, textArg(request, 6));
+        call.issuedToken = createSession(db, *user, company, program, textArg(request, LoginRequest::LocalIp));
 
     QStringList codes, names;
     for (const auto &[code, name] : companies) {
@@ -113,24 +116,27 @@ Variant programLogin(Call &call, VariantList &args)
     session.type = user->type;
     session.company = company;
     session.companies = companyRights(db, user->code);
-    const VariantList result{engineCode(db),
-                             db.engine() == Engine::Sqlite ? QFileInfo(db.name()).completeBaseName() : db.name(),
-                             QHostInfo::localHostName(),
-                             message,
-                             blocked,
-                             false,
-                             !companies.isEmpty(),
-                             codes.join(u','),
-                             names.join(u','),
-                             serverVersion(),
-                             rtl::FormatDateTime(user->dateFormat, rtl::DateTime::now()),
-                             session.rightsText(),
-                             0,
-                             user->dateFormat,
-                             4,
-                             false};
+    VariantList result(LoginResult::Size);
+    result.replace(LoginResult::Engine, engineCode(db));
+    const bool sqlite = db.engine() == Engine::Sqlite;
+    result.replace(LoginResult::Database, sqlite ? QFileInfo(db.name()).completeBaseName() : db.name());
+    result.replace(LoginResult::ServerName, QHostInfo::localHostName());
+    result.replace(LoginResult::Message, message);
+    result.replace(LoginResult::Blocked, blocked);
+    result.replace(LoginResult::Reserved5, false);
+    result.replace(LoginResult::HasCompanies, !companies.isEmpty());
+    result.replace(LoginResult::CompanyCodes, codes.join(u','));
+    result.replace(LoginResult::CompanyNames, names.join(u','));
+    result.replace(LoginResult::ServerVersion, serverVersion());
+    result.replace(LoginResult::ServerDate, rtl::FormatDateTime(user->dateFormat, rtl::DateTime::now()));
+    result.replace(LoginResult::Rights, session.rightsText());
+    result.replace(LoginResult::Reserved12, 0);
+    result.replace(LoginResult::DateFormat, user->dateFormat);
+    result.replace(LoginResult::ThreadCount, 4);
+    result.replace(LoginResult::Trace, false);
     setOut(args, 1, Variant(result));
-    const auto menu = findSession(db, rtl::VarToStr(request[0]).trimmed(), call.settings.sessionHours);
+    const QString sessionValue = rtl::VarToStr(request[LoginRequest::Session]).trimmed();
+    const auto menu = findSession(db, sessionValue, call.settings.sessionHours);
     return menu && menu->user == user->code ? 0 : 2;
 }
 

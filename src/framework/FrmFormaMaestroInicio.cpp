@@ -16,6 +16,7 @@
 #include "db/Field.h"
 #include "lookup/KPField.h"
 #include "qbe/KSDBQbe.h"
+#include "rpc/ProgramLogin.h"
 #include "rtl/Application.h"
 #include "rtl/DynamicLibrary.h"
 #include "rtl/Format.h"
@@ -36,6 +37,9 @@
 #include <algorithm>
 
 namespace framework {
+
+using rpc::LoginRequest;
+using rpc::LoginResult;
 
 namespace {
 
@@ -122,13 +126,13 @@ bool TfrmFormaMaestro::FormCreate()
         application.Terminate();
         return false;
     }
-    session.gStMotor = elemento(result, 0);
-    session.gStDerechos = elemento(result, 11);
+    session.gStMotor = elemento(result, LoginResult::Engine);
+    session.gStDerechos = elemento(result, LoginResult::Rights);
     AplicarDerechos();
     entregarSesion();
     fIniciado = true;
 
-    if (!elementoBool(result, 6)) {
+    if (!elementoBool(result, LoginResult::HasCompanies)) {
         ui::Dialogs::instance().MessageBox(
             QStringLiteral("El Usuario \"%1\" no tiene permisos para la(s) empresa(s) del sistema.").arg(session.gStCodUsua),
             application.Title, ui::MB_OK | ui::MB_ICONERROR);
@@ -223,11 +227,16 @@ rtl::VariantList TfrmFormaMaestro::iniciarSesion()
         rtl::VariantList args{session.gStProtocolo, session.gStServidor};
         server.Call(QStringLiteral("Set_Appserver"), args);
     }
-    const QString tipo = session.gStTipoUsuario;
-    rtl::VariantList args{rtl::VarArrayOf({session.gStSesion, session.gStCodUsua, session.gStPassWord, tipo,
-                                           session.gStCodEmpr.toInt(), session.gStNomProg, session.gStIpLocal,
-                                           session.gStProtocolo}),
-                          rtl::Variant(), rtl::Variant()};
+    rtl::VariantList request(LoginRequest::Size);
+    request[LoginRequest::Session] = session.gStSesion;
+    request[LoginRequest::User] = session.gStCodUsua;
+    request[LoginRequest::Password] = session.gStPassWord;
+    request[LoginRequest::UserType] = session.gStTipoUsuario;
+    request[LoginRequest::Company] = session.gStCodEmpr.toInt();
+    request[LoginRequest::Program] = session.gStNomProg;
+    request[LoginRequest::LocalIp] = session.gStIpLocal;
+    request[LoginRequest::Protocol] = session.gStProtocolo;
+    rtl::VariantList args{rtl::VarArrayOf(request), rtl::Variant(), rtl::Variant()};
     const int code = int(server.Call(QStringLiteral("ProgramLogin"), args).toInt());
     if (code == 1) throw rtl::Exception(QStringLiteral("Error al iniciar sesión: ") + rtl::VarToStr(args[2]));
 
@@ -258,9 +267,9 @@ bool TfrmFormaMaestro::verificarAcceso(const rtl::VariantList &result)
                            ui::MB_OK | ui::MB_ICONERROR);
         return false;
     }
-    if (!elementoBool(result, 4)) return true;
+    if (!elementoBool(result, LoginResult::Blocked)) return true;
     try {
-        dialogs.MessageBox(pravel + elemento(result, 3), TituloVentana(), ui::MB_OK | ui::MB_ICONERROR);
+        dialogs.MessageBox(pravel + elemento(result, LoginResult::Message), TituloVentana(), ui::MB_OK | ui::MB_ICONERROR);
     } catch (const std::exception &) {
         dialogs.MessageBox(pravel + QStringLiteral("Verifique Permisos de Usuarios y Empresas. Bloqueado Acceso!"),
                            TituloVentana(), ui::MB_OK | ui::MB_ICONERROR);
@@ -332,8 +341,8 @@ void TfrmFormaMaestro::entregarSesion()
 
 void TfrmFormaMaestro::llenarEmpresas(const rtl::VariantList &result)
 {
-    const QStringList codigos = lista(elemento(result, 7));
-    const QStringList nombres = lista(elemento(result, 8));
+    const QStringList codigos = lista(elemento(result, LoginResult::CompanyCodes));
+    const QStringList nombres = lista(elemento(result, LoginResult::CompanyNames));
     cmbEmpresa->clear();
     cmbEmpresa->Codigos().clear();
     for (int i = 0; i < codigos.size(); ++i) {
@@ -347,7 +356,7 @@ void TfrmFormaMaestro::llenarEmpresas(const rtl::VariantList &result)
 void TfrmFormaMaestro::aplicarFormatoFecha(const rtl::VariantList &result)
 {
     rtl::SessionGlobals &session = rtl::Session();
-    session.gStDateFormat = elemento(result, 13);
+    session.gStDateFormat = elemento(result, LoginResult::DateFormat);
     DBQbe1->FormatoFecha = session.gStDateFormat;
     for (QObject *component : rtl::Application::instance().Components()) {
         if (auto *own = qobject_cast<qbe::TKSDBQbe *>(component)) own->FormatoFecha = session.gStDateFormat;
@@ -387,17 +396,21 @@ void TfrmFormaMaestro::seleccionarColumna(const QString &caption)
 
 void TfrmFormaMaestro::guardarResultados(const rtl::VariantList &result)
 {
-    gStSvrVersion = elemento(result, 9);
-    gStSvrDate = elemento(result, 10);
-    if (result.size() > 14) gSmCantHilos = int(result[14].isEmptyOrNull() ? 0 : result[14].toInt());
-    if (result.size() > 15) gBoTraza = elementoBool(result, 15);
+    gStSvrVersion = elemento(result, LoginResult::ServerVersion);
+    gStSvrDate = elemento(result, LoginResult::ServerDate);
+    if (result.size() > LoginResult::ThreadCount) {
+        const rtl::Variant &threads = result[LoginResult::ThreadCount];
+        gSmCantHilos = int(threads.isEmptyOrNull() ? 0 : threads.toInt());
+    }
+    if (result.size() > LoginResult::Trace) gBoTraza = elementoBool(result, LoginResult::Trace);
     if (gSmCantHilos == 0) gSmCantHilos = 1;
 }
 
 void TfrmFormaMaestro::mostrarMotor(const rtl::VariantList &result)
 {
-    const QString motor = elemento(result, 0);
-    InfoBde->setText(EngineText(motor, elemento(result, 1), elemento(result, 2), rtl::Session().gStProtocolo));
+    const QString motor = elemento(result, LoginResult::Engine);
+    InfoBde->setText(EngineText(motor, elemento(result, LoginResult::Database),
+                                elemento(result, LoginResult::ServerName), rtl::Session().gStProtocolo));
     QPalette palette = pnlMotor->palette();
     palette.setColor(QPalette::Window, ui::toQColor(EngineColor(motor, gBoTraza)));
     pnlMotor->setPalette(palette);
