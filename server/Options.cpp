@@ -108,6 +108,9 @@ Options parseOptions(const QStringList &arguments)
             value = name.mid(eq + 1);
             name = name.left(eq);
         } else if (!flags.contains(name)) {
+            // The help text lists every option: one missing there is unknown, not short of a value.
+            if (!usage().contains(QStringLiteral("--%1 ").arg(name)))
+                throw rtl::Exception(QStringLiteral("Unknown option --%1 (see --help)").arg(name));
             if (++i >= arguments.size())
                 throw rtl::Exception(QStringLiteral("--%1 needs a value").arg(name));
             value = arguments[i];
@@ -169,7 +172,8 @@ QString usage()
         "  --smtp-attempts N         deliveries tried before a mail is marked failed (default 5)\n"
         "  --smtp-retry-seconds N    pause before the first retry, doubled each time (default 30)\n"
         "  --config FILE             read name=value settings (option names without dashes)\n"
-        "  --help                    this text\n");
+        "  --help                    this text\n"
+        "  --version                 the server's version\n");
 }
 
 } // namespace server

@@ -2,6 +2,7 @@
 #include "AppServer.h"
 #include "Demo.h"
 #include "Listener.h"
+#include "Methods.h"
 #include "Options.h"
 #include "rtl/Exception.h"
 
@@ -11,6 +12,19 @@
 #include <pthread.h>
 #include <sys/stat.h>
 #include <thread>
+
+namespace {
+
+// A server nobody can log in to is told at start, not at the first failed login.
+void warnWithoutUsers(server::AppServer &app)
+{
+    auto db = app.pool().acquire();
+    if (db->query(QStringLiteral("SELECT COUNT(*) FROM GN_USUAR"), {}).rows.value(0).value(0).toInt() == 0)
+        fprintf(stderr, "pravel-appserver: the database has no users: nobody can log in "
+                        "(--init-demo creates the demo users in an empty database)\n");
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -26,6 +40,10 @@ int main(int argc, char **argv)
     std::signal(SIGPIPE, SIG_IGN);
     // The database, its side files and the key are the server's user's alone.
     umask(077);
+    if (arguments.contains(QStringLiteral("--version"))) {
+        printf("pravel-appserver %s\n", qPrintable(server::serverVersion()));
+        return 0;
+    }
     try {
         const server::Options options = server::parseOptions(arguments);
         if (options.help) {
@@ -48,6 +66,7 @@ int main(int argc, char **argv)
         }
         if (!options.serve)
             return 0;
+        warnWithoutUsers(app);
         server::Listener listener(app);
         std::thread stopper([&] {
             int signal = 0;

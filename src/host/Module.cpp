@@ -6,6 +6,7 @@
 
 #include "rtl/Application.h"
 #include "rtl/Exception.h"
+#include "rtl/QtTranslations.h"
 #include "rtl/SessionGlobals.h"
 #include "rtl/Strings.h"
 
@@ -68,6 +69,7 @@ Module &Module::instance()
 std::intptr_t Module::Load(const LoadArguments &arguments)
 {
     requireApplication();
+    rtl::InstallQtSpanish();
     // A second session in the same library would leave the first one's windows behind.
     if (m_dataModule || m_moduleWindow || m_selectionWindow)
         throw rtl::Exception(QStringLiteral("El módulo ya está cargado; debe descargarse antes de cargarlo de nuevo"));

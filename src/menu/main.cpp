@@ -6,6 +6,7 @@
 #include "ModuleHost.h"
 
 #include "rtl/Exception.h"
+#include "rtl/QtTranslations.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -21,31 +22,57 @@ struct Options {
     int company = 1;
 };
 
-Options parse(QApplication &app)
-{
+// The options, with their defaults in the help text.
+struct Parser {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Pravel HCM: opens a program of the suite"));
-    parser.addHelpOption();
-    const QCommandLineOption server(QStringLiteral("server"), QStringLiteral("Application server host[:port]."), QStringLiteral("address"), QStringLiteral("127.0.0.1"));
-    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("User code."), QStringLiteral("code"));
-    const QCommandLineOption password(QStringLiteral("password"), QStringLiteral("Password (asked when missing; PRAVEL_PASSWORD also serves)."), QStringLiteral("text"));
-    const QCommandLineOption company(QStringLiteral("company"), QStringLiteral("Company code."), QStringLiteral("code"), QStringLiteral("1"));
-    const QCommandLineOption program(QStringLiteral("program"), QStringLiteral("Program module to open."), QStringLiteral("name"), QStringLiteral("KNmVelso"));
-    const QCommandLineOption filter(QStringLiteral("filter"), QStringLiteral("Initial filter of the window."), QStringLiteral("text"));
-    const QCommandLineOption protocol(QStringLiteral("protocol"), QStringLiteral("Connection protocol."), QStringLiteral("name"), QStringLiteral("DCOM"));
-    const QCommandLineOption screenshot(QStringLiteral("screenshot"), QStringLiteral("Save a picture of the window once it is ready, then quit."), QStringLiteral("file"));
-    parser.addOptions({server, user, password, company, program, filter, protocol, screenshot});
-    parser.process(app);
-    Options o;
-    o.server = parser.value(server);
-    o.user = parser.value(user);
-    o.password = parser.isSet(password) ? parser.value(password) : qEnvironmentVariable("PRAVEL_PASSWORD");
-    o.company = parser.value(company).toInt();
-    o.program = parser.value(program);
-    o.filter = parser.value(filter);
-    o.protocol = parser.value(protocol);
-    o.screenshot = parser.value(screenshot);
-    return o;
+    QCommandLineOption server{QStringLiteral("server"), QStringLiteral("Application server host[:port] (default: 127.0.0.1)."), QStringLiteral("address"), QStringLiteral("127.0.0.1")};
+    QCommandLineOption user{QStringLiteral("user"), QStringLiteral("User code (asked when missing)."), QStringLiteral("code")};
+    QCommandLineOption password{QStringLiteral("password"), QStringLiteral("Password (asked when missing; PRAVEL_PASSWORD also serves)."), QStringLiteral("text")};
+    QCommandLineOption company{QStringLiteral("company"), QStringLiteral("Company code (default: 1)."), QStringLiteral("code"), QStringLiteral("1")};
+    QCommandLineOption program{QStringLiteral("program"), QStringLiteral("Program module to open (default: KNmVelso)."), QStringLiteral("name"), QStringLiteral("KNmVelso")};
+    QCommandLineOption filter{QStringLiteral("filter"), QStringLiteral("Initial filter of the window (default: none)."), QStringLiteral("text")};
+    QCommandLineOption protocol{QStringLiteral("protocol"), QStringLiteral("Connection protocol (default: DCOM)."), QStringLiteral("name"), QStringLiteral("DCOM")};
+    QCommandLineOption screenshot{QStringLiteral("screenshot"), QStringLiteral("Save a picture of the window once it is ready, then quit."), QStringLiteral("file")};
+
+    Parser()
+    {
+        parser.setApplicationDescription(QStringLiteral("Pravel HCM: opens a program of the suite"));
+        parser.addHelpOption();
+        parser.addVersionOption();
+        parser.addOptions({server, user, password, company, program, filter, protocol, screenshot});
+    }
+
+    Options options() const
+    {
+        Options o;
+        o.server = parser.value(server);
+        o.user = parser.value(user);
+        o.password = parser.isSet(password) ? parser.value(password) : qEnvironmentVariable("PRAVEL_PASSWORD");
+        o.company = parser.value(company).toInt();
+        o.program = parser.value(program);
+        o.filter = parser.value(filter);
+        o.protocol = parser.value(protocol);
+        o.screenshot = parser.value(screenshot);
+        return o;
+    }
+};
+
+// Help and version are answered before any window exists, so they work without a display.
+bool asksForHelpOrVersion(int argc, char **argv)
+{
+    const QStringList console{QStringLiteral("-h"), QStringLiteral("--help"), QStringLiteral("-?"),
+                              QStringLiteral("--help-all"), QStringLiteral("-v"), QStringLiteral("--version")};
+    for (int i = 1; i < argc; ++i)
+        if (console.contains(QString::fromLocal8Bit(argv[i]))) return true;
+    return false;
+}
+
+Options parse(QCoreApplication &app)
+{
+    QCoreApplication::setApplicationVersion(QStringLiteral(PRAVEL_VERSION));
+    Parser parser;
+    parser.parser.process(app);
+    return parser.options();
 }
 
 // Asks for what the command line did not give; false when the user gives up.
@@ -76,8 +103,13 @@ void scheduleScreenshot(QWidget *window, const QString &file)
 
 int main(int argc, char **argv)
 {
+    if (asksForHelpOrVersion(argc, argv)) {
+        QCoreApplication console(argc, argv);
+        parse(console); // prints and exits
+    }
     QApplication app(argc, argv);
     QApplication::setStyle(QStringLiteral("Fusion"));
+    rtl::InstallQtSpanish();
     Options options = parse(app);
     if (!completeLogin(options)) return 1;
     try {

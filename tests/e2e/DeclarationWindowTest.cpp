@@ -610,6 +610,14 @@ TEST_F(DeclarationWindow, SavedNullTestQueryFindsTheRowsTheDialogFinds)
     saved.remove(QStringLiteral("Estado"));
 }
 
+// Qt's own menus and buttons speak the window's language once the module is loaded.
+TEST_F(DeclarationWindow, QtsOwnTextsAreSpanish)
+{
+    ASSERT_NE(load(), nullptr);
+    EXPECT_EQ(QCoreApplication::translate("QLineEdit", "&Copy").toStdString(), "&Copiar");
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel").toStdString(), "Cancelar");
+}
+
 TEST_F(DeclarationWindow, PlainMasterFormForTheHost)
 {
     auto *form = reinterpret_cast<QObject *>(PFormCreate(4242));

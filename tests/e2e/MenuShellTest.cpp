@@ -64,4 +64,26 @@ TEST_F(MenuShell, AWrongPasswordEndsWithTheServersMessage)
     EXPECT_FALSE(QFile::exists(settings.filePath(QStringLiteral("none.png"))));
 }
 
+// Help and version need no display: neither a platform nor an X server is given.
+TEST(MenuCommandLine, HelpAndVersionWithoutADisplay)
+{
+    struct Case {
+        const char *option;
+        const char *shows;
+    };
+    for (const Case &c : {Case{"--help", "Program module to open (default: KNmVelso)."},
+                          Case{"--version", "pravel-menu " PRAVEL_VERSION}}) {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) env.remove(QString::fromLatin1(name));
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(PRAVEL_MENU_FILE), {QString::fromLatin1(c.option)});
+        ASSERT_TRUE(process.waitForFinished(30000)) << c.option;
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << c.option;
+        EXPECT_EQ(process.exitCode(), 0) << c.option;
+        const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
+        EXPECT_TRUE(out.contains(QString::fromLatin1(c.shows))) << out.toStdString();
+    }
+}
+
 } // namespace

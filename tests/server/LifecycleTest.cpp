@@ -43,6 +43,48 @@ TEST_F(Lifecycle, SecondServerOnAPortInUseEndsWithItsError)
         << error.toStdString();
 }
 
+// What the command line answers before serving anything.
+TEST(CommandLine, VersionAndUnknownOptions)
+{
+    const struct {
+        QStringList arguments;
+        int exitCode;
+        const char *says;
+    } cases[] = {
+        {{QStringLiteral("--version")}, 0, "pravel-appserver 22."},
+        {{QStringLiteral("--bogus")}, 1, "Unknown option --bogus (see --help)"},
+        {{QStringLiteral("--listen")}, 1, "--listen needs a value"},
+    };
+    for (const auto &c : cases) {
+        QProcess server;
+        server.setProgram(testsupport::buildPath(QStringLiteral("bin/pravel-appserver")));
+        server.setArguments(c.arguments);
+        server.start();
+        ASSERT_TRUE(server.waitForFinished(30000)) << c.says;
+        EXPECT_EQ(server.exitCode(), c.exitCode) << c.says;
+        const QString out = QString::fromLocal8Bit(server.readAllStandardOutput() + server.readAllStandardError());
+        EXPECT_TRUE(out.contains(QString::fromLatin1(c.says))) << out.toStdString();
+    }
+}
+
+TEST(CommandLine, ADatabaseWithoutUsersIsToldAtStart)
+{
+    QTemporaryDir folder;
+    QProcess server;
+    server.setProgram(testsupport::buildPath(QStringLiteral("bin/pravel-appserver")));
+    server.setArguments({QStringLiteral("--db"), folder.filePath(QStringLiteral("empty.sqlite")), QStringLiteral("--listen"),
+                         QStringLiteral("127.0.0.1:%1").arg(testsupport::FreePort())});
+    server.start();
+    QString errors;
+    for (int i = 0; i < 300 && !errors.contains(QStringLiteral("listening on")); ++i) {
+        server.waitForReadyRead(100);
+        errors += QString::fromLocal8Bit(server.readAllStandardError());
+    }
+    server.terminate();
+    server.waitForFinished(10000);
+    EXPECT_TRUE(errors.contains(QStringLiteral("the database has no users"))) << errors.toStdString();
+}
+
 TEST_F(Lifecycle, SetAppserverRelaysLaterCallsToThatServer)
 {
     const auto other = testsupport::TestServer::sharing(*server);
