@@ -2,12 +2,23 @@
 
 #include "ModuleHost.h"
 
+#include "rtl/UserRegistry.h"
+
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QResizeEvent>
 
 namespace menu {
 
-MenuWindow::MenuWindow(ModuleHost &module, QWidget *moduleWindow) : m_module(module)
+namespace {
+
+constexpr QSize preferredSize(1200, 800);
+
+} // namespace
+
+MenuWindow::MenuWindow(ModuleHost &module, QWidget *moduleWindow, const QString &user)
+    : m_module(module), m_registryKey(QStringLiteral("\\Software\\Pravel\\Menu\\Ventana\\") + user)
 {
     setObjectName(QStringLiteral("FrmMenuPravel"));
     setWindowTitle(QStringLiteral("Pravel HCM - ") + moduleWindow->windowTitle());
@@ -15,7 +26,28 @@ MenuWindow::MenuWindow(ModuleHost &module, QWidget *moduleWindow) : m_module(mod
     moduleWindow->setParent(this, Qt::Widget);
     setCentralWidget(moduleWindow);
     moduleWindow->show();
-    resize(1200, 800);
+    restorePlace();
+}
+
+void MenuWindow::restorePlace()
+{
+    rtl::UserRegistry registry;
+    const bool saved = registry.OpenKey(m_registryKey, false) && registry.ValueExists(QStringLiteral("Geometria"));
+    if (!saved || !restoreGeometry(QByteArray::fromBase64(registry.ReadString(QStringLiteral("Geometria")).toLatin1())))
+        resize(preferredSize);
+    fitScreen();
+}
+
+// A place saved on a larger screen, or a large scale factor, still leaves the whole frame visible.
+void MenuWindow::fitScreen()
+{
+    const QScreen *shown = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!shown) return;
+    const QRect available = shown->availableGeometry();
+    const QSize frame = frameGeometry().size() - size();
+    const QSize fitted = size().boundedTo(available.size() - frame);
+    if (fitted != size()) resize(fitted);
+    if (!available.contains(frameGeometry())) move(available.center() - rect().center());
 }
 
 void MenuWindow::resizeEvent(QResizeEvent *event)
@@ -31,6 +63,9 @@ void MenuWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    rtl::UserRegistry registry;
+    if (registry.OpenKey(m_registryKey, true))
+        registry.WriteString(QStringLiteral("Geometria"), QString::fromLatin1(saveGeometry().toBase64()));
     // Unloading frees the module's window: take it out of the frame first.
     if (QWidget *moduleWindow = takeCentralWidget()) moduleWindow->setParent(nullptr);
     m_module.unload();

@@ -117,7 +117,7 @@ int main(int argc, char **argv)
         session.protocol = options.protocol;
         session.filter = options.filter;
         ModuleHost module(options.program);
-        MenuWindow frame(module, module.load(session, options.program));
+        MenuWindow frame(module, module.load(session, options.program), options.user);
         frame.show();
         if (!options.screenshot.isEmpty()) scheduleScreenshot(&frame, options.screenshot);
         const int code = app.exec();

@@ -25,11 +25,13 @@ protected:
         int exitCode = -1;
         QString errors;
     };
-    Run menu(const QString &user, const QString &password, const QString &screenshot)
+    Run menu(const QString &user, const QString &password, const QString &screenshot, const QString &scale = QStringLiteral("1"),
+             const QString &platform = QStringLiteral("offscreen"))
     {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+        env.insert(QStringLiteral("QT_SCALE_FACTOR"), scale);
         env.insert(QStringLiteral("PRAVEL_ROOT"), settings.path());
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), settings.path());
         env.insert(QStringLiteral("PRAVEL_PASSWORD"), password);
@@ -53,6 +55,29 @@ TEST_F(MenuShell, OpensTheWindowAndDrawsIt)
     const QImage picture(file);
     EXPECT_GE(picture.width(), 800);
     EXPECT_GE(picture.height(), 500);
+}
+
+// A laptop screen of 1366 x 768 pixels at 150 %: the frame fits it, and its place is kept for
+// the user's next start.
+TEST_F(MenuShell, TheFrameFitsTheScreenAndIsRememberedPerUser)
+{
+    QFile screen(settings.filePath(QStringLiteral("screen.json")));
+    ASSERT_TRUE(screen.open(QIODevice::WriteOnly));
+    screen.write(R"({"screens": [{"name": "laptop", "x": 0, "y": 0, "width": 1366, "height": 768}]})");
+    screen.close();
+    const QString file = settings.filePath(QStringLiteral("scaled.png"));
+    const Run run = menu(QString::fromLatin1(TestServer::Auditor), TestServer::demoPassword(), file, QStringLiteral("1.5"),
+                         QStringLiteral("offscreen:configfile=") + screen.fileName());
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    const QImage picture(file);
+    EXPECT_GT(picture.width(), 0);
+    EXPECT_LE(picture.width(), 1366);
+    EXPECT_LE(picture.height(), 768);
+    QFile registry(settings.filePath(QStringLiteral("pravel/registry.ini")));
+    ASSERT_TRUE(registry.open(QIODevice::ReadOnly));
+    const QString kept = QString::fromUtf8(registry.readAll());
+    EXPECT_TRUE(kept.contains(QStringLiteral("Ventana\\AUDITOR"), Qt::CaseInsensitive)) << kept.toStdString();
+    EXPECT_TRUE(kept.contains(QStringLiteral("Geometria"))) << kept.toStdString();
 }
 
 TEST_F(MenuShell, AWrongPasswordEndsWithTheServersMessage)
