@@ -3,6 +3,8 @@
 #include "Exception.h"
 
 #include <QFile>
+#include <QLockFile>
+#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -10,11 +12,16 @@
 namespace rtl {
 
 namespace {
+
+// How long a write waits for another process's write of the same file.
+constexpr int kLockWaitMs = 10000;
+
 bool sameName(const QString &a, const QString &b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
-}
+
+} // namespace
 
 IniFile::IniFile(QString fileName) : m_fileName(std::move(fileName))
 {
@@ -42,6 +49,10 @@ IniFile::Line IniFile::parse(const QString &raw)
 
 void IniFile::load()
 {
+    m_lines.clear();
+    m_lineEnd = QStringLiteral("\r\n");
+    m_utf8 = true;
+    m_bom = false;
     QFile file(m_fileName);
     if (!file.open(QIODevice::ReadOnly)) return;
     QByteArray bytes = file.readAll();
@@ -51,14 +62,32 @@ void IniFile::load()
     QString text = utf8.decode(bytes);
     m_utf8 = !utf8.hasError();
     if (!m_utf8) text = QString::fromLatin1(bytes); // files written by older Windows tools
-    m_lineEnd = text.contains(QLatin1String("\r\n")) || !text.contains(QLatin1Char('\n')) ? QStringLiteral("\r\n")
-                                                                                          : QStringLiteral("\n");
+    // CR LF only when every line ends so: in a file of LF line ends a CR is part of its line.
+    const qsizetype breaks = text.count(QLatin1Char('\n'));
+    const bool crlf = breaks == 0 || text.count(QLatin1String("\r\n")) == breaks;
+    m_lineEnd = crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
     QStringList rows = text.split(QLatin1Char('\n'));
-    if (!rows.isEmpty() && rows.last().isEmpty()) rows.removeLast();
-    for (QString &row : rows) {
-        if (row.endsWith(QLatin1Char('\r'))) row.chop(1);
+    const bool lastEnded = rows.last().isEmpty();
+    if (lastEnded) rows.removeLast();
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        QString &row = rows[i];
+        const bool ended = i + 1 < rows.size() || lastEnded;
+        if (crlf && ended) row.chop(1);
         m_lines.push_back(parse(row));
     }
+}
+
+void IniFile::change(const std::function<bool()> &edit)
+{
+    QLockFile lock(m_fileName + QStringLiteral(".lock"));
+    if (!lock.tryLock(kLockWaitMs)) failedWrite();
+    load();
+    if (edit()) save();
+}
+
+void IniFile::failedWrite() const
+{
+    throw EInOutError(QStringLiteral("Unable to write to %1").arg(m_fileName));
 }
 
 void IniFile::save() const
@@ -68,9 +97,8 @@ void IniFile::save() const
     const bool latin1 = !m_utf8 && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() <= 0xFF; });
     QByteArray bytes = latin1 ? text.toLatin1() : text.toUtf8();
     if (m_bom) bytes.prepend("\xEF\xBB\xBF");
-    QFile file(m_fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        throw EInOutError(QStringLiteral("Unable to write to %1").arg(m_fileName));
+    QSaveFile file(m_fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) failedWrite();
 }
 
 IniFile::Range IniFile::findSection(const QString &section) const
@@ -118,6 +146,14 @@ bool IniFile::ReadBool(const QString &section, const QString &ident, bool defaul
 
 void IniFile::WriteString(const QString &section, const QString &ident, const QString &value)
 {
+    change([&] {
+        writeString(section, ident, value);
+        return true;
+    });
+}
+
+void IniFile::writeString(const QString &section, const QString &ident, const QString &value)
+{
     const Range range = findSection(section);
     const int at = findKey(range, ident);
     if (at >= 0) {
@@ -137,7 +173,6 @@ void IniFile::WriteString(const QString &section, const QString &ident, const QS
             m_lines.insert(m_lines.begin() + insertAt, line);
         }
     }
-    save();
 }
 
 void IniFile::WriteInteger(const QString &section, const QString &ident, qint64 value)
@@ -190,23 +225,27 @@ bool IniFile::ValueExists(const QString &section, const QString &ident) const
 
 void IniFile::EraseSection(const QString &section)
 {
-    const Range range = findSection(section);
-    if (range.header < 0) return;
-    m_lines.erase(m_lines.begin() + range.header, m_lines.begin() + range.end);
-    save();
+    change([&] {
+        const Range range = findSection(section);
+        if (range.header < 0) return false;
+        m_lines.erase(m_lines.begin() + range.header, m_lines.begin() + range.end);
+        return true;
+    });
 }
 
 void IniFile::DeleteKey(const QString &section, const QString &ident)
 {
-    const int at = findKey(findSection(section), ident);
-    if (at < 0) return;
-    m_lines.erase(m_lines.begin() + at);
-    save();
+    change([&] {
+        const int at = findKey(findSection(section), ident);
+        if (at < 0) return false;
+        m_lines.erase(m_lines.begin() + at);
+        return true;
+    });
 }
 
 void IniFile::UpdateFile()
 {
-    save();
+    change([] { return true; });
 }
 
 } // namespace rtl

@@ -1,10 +1,14 @@
 #pragma once
 // An ini file read and written by us: sections and keys are matched without letter case, the
 // file keeps its order, spelling, comments, line ends and encoding, and a write changes only
-// the line it writes. Every change is written to disk at once; a failed write raises
-// EInOutError "Unable to write to <file>".
+// the line it writes. Every change is written to disk at once, under a lock file beside it
+// (<file>.lock) and through a temporary file that replaces the old one whole: a change starts
+// from the file as it is then, so two processes do not undo each other, and a crash never leaves
+// half a file. A failed write raises EInOutError "Unable to write to <file>".
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 #include <vector>
 
 namespace rtl {
@@ -30,7 +34,7 @@ public:
     bool ValueExists(const QString &section, const QString &ident) const;
     void EraseSection(const QString &section);
     void DeleteKey(const QString &section, const QString &ident);
-    // Writes the current content again (changes are already on disk).
+    // Writes the file's content again (changes are already on disk).
     void UpdateFile();
 
 private:
@@ -46,9 +50,14 @@ private:
     };
 
     void load();
+    // Runs EDIT (true when it changed something) on the file's current content, under the lock,
+    // and writes the result.
+    void change(const std::function<bool()> &edit);
     Range findSection(const QString &section) const;
     int findKey(const Range &range, const QString &ident) const;
     void save() const;
+    void writeString(const QString &section, const QString &ident, const QString &value);
+    [[noreturn]] void failedWrite() const;
     static Line parse(const QString &raw);
 
     QString m_fileName;

@@ -2,9 +2,15 @@
 #include "rtl/IniFile.h"
 #include "rtl/UserRegistry.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace rtl;
 
@@ -85,6 +91,73 @@ TEST_F(IniFileTest, FailedWriteRaises)
 {
     IniFile ini(dir.filePath(QStringLiteral("missing/folder/x.ini")));
     EXPECT_THROW(ini.WriteString(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")), EInOutError);
+}
+
+TEST_F(IniFileTest, AValueEndingInALoneCrKeepsItWhenTheFileIsRewritten)
+{
+    const struct {
+        const char *name;
+        QByteArray content;
+        QByteArray rewritten;
+    } cases[] = {
+        {"LF lines", "[a]\nk=abc\r\nz=1\n", "[a]\nk=abc\r\nz=2\n"},
+        {"CR LF lines", "[a]\r\nk=abc\r\r\nz=1\r\n", "[a]\r\nk=abc\r\r\nz=2\r\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        IniFile ini(write(c.content));
+        EXPECT_EQ(ini.ReadString(QStringLiteral("a"), QStringLiteral("k"), QString()), QStringLiteral("abc\r"));
+        ini.WriteString(QStringLiteral("a"), QStringLiteral("z"), QStringLiteral("2"));
+        EXPECT_EQ(read(), c.rewritten);
+    }
+    IniFile ini(write("[a]\r\nz=1\r\n"));
+    ini.WriteString(QStringLiteral("a"), QStringLiteral("k"), QStringLiteral("abc\r"));
+    EXPECT_EQ(IniFile(path).ReadString(QStringLiteral("a"), QStringLiteral("k"), QString()), QStringLiteral("abc\r"));
+}
+
+TEST_F(IniFileTest, TwoWritersOfOneFileKeepEachOthersChanges)
+{
+    IniFile first(write(kSample));
+    IniFile second(path);
+    first.WriteString(QStringLiteral("Grilla"), QStringLiteral("Color"), QStringLiteral("clRed"));
+    second.WriteString(QStringLiteral("MONTO0"), QStringLiteral("unidad"), QStringLiteral("DOLAR"));
+    const IniFile after(path);
+    EXPECT_EQ(after.ReadString(QStringLiteral("Grilla"), QStringLiteral("Color"), QString()), QStringLiteral("clRed"));
+    EXPECT_EQ(after.ReadString(QStringLiteral("MONTO0"), QStringLiteral("unidad"), QString()), QStringLiteral("DOLAR"));
+}
+
+// A process killed while it writes (after the new content has gone out, before it replaces the
+// file) leaves the file as it was, and the next writer is not locked out.
+TEST_F(IniFileTest, AWriterKilledInTheMiddleLeavesTheOldFileWhole)
+{
+    write(kSample);
+    const QString big(20'000'000, QLatin1Char('x'));
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        const QByteArray before = read();
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            IniFile ini(path);
+            for (;;) ini.WriteString(QStringLiteral("Grilla"), QStringLiteral("Grande"), big);
+        }
+        // Let the child get well into its writes, then kill it at some point of one of them.
+        QThread::msleep(150 + 37 * round);
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        const QByteArray after = read();
+        if (after != before) {
+            // Only a whole write may have landed: the sample with the one big value added.
+            const IniFile ini(path);
+            EXPECT_EQ(ini.ReadString(QStringLiteral("Grilla"), QStringLiteral("Grande"), QString()).size(), big.size());
+            EXPECT_EQ(ini.ReadString(QStringLiteral("MONTO0"), QStringLiteral("unidad"), QString()), "SOL");
+        }
+    }
+    IniFile ini(path);
+    ini.WriteString(QStringLiteral("Grilla"), QStringLiteral("Grande"), QStringLiteral("pequeño"));
+    EXPECT_EQ(IniFile(path).ReadString(QStringLiteral("Grilla"), QStringLiteral("Grande"), QString()), "pequeño");
+    // No temporary file or lock is left behind.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("test.ini")});
 }
 
 TEST(UserRegistry, KeysArePathsUnderTheUser)
