@@ -42,6 +42,22 @@ MenuSession MenuSession::login(const QString &server, const QString &user, const
     return session;
 }
 
+QList<MenuSession::Company> MenuSession::companies(const QString &server, const QString &user, const QString &password)
+{
+    rpc::Client client(server);
+    rtl::VariantList args{user, password};
+    client.callMethod(QStringLiteral("MenuLogin"), args);
+    const rpc::OpenResult result = client.open(
+        QStringLiteral("DtsPGnEmpre"),
+        QStringLiteral("SELECT E.COD_EMPR, E.NOM_EMPR FROM GN_EMPRE E, GN_UEMPR U "
+                       "WHERE U.COD_EMPR = E.COD_EMPR AND U.COD_USUA = :P_COD_USUA ORDER BY E.COD_EMPR"),
+        {{QStringLiteral("P_COD_USUA"), rpc::FieldType::String, user}});
+    QList<Company> companies;
+    for (const rtl::VariantList &row : result.rows)
+        if (row.size() >= 2) companies.append({int(row[0].toInt()), rtl::VarToStr(row[1]).trimmed()});
+    return companies;
+}
+
 QString MenuSession::handOff(const QString &program) const
 {
     return program + QLatin1Char(';') + user + QLatin1Char(';') + QString::number(company);

@@ -79,7 +79,7 @@ Options parse(QCoreApplication &app)
 bool completeLogin(Options &o)
 {
     if (!o.user.isEmpty() && !o.password.isEmpty()) return true;
-    LoginDialog login;
+    LoginDialog login(&MenuSession::companies);
     login.setValues(o.server, o.user, o.company);
     if (login.exec() != QDialog::Accepted) return false;
     o.server = login.server();
