@@ -58,7 +58,8 @@ void IniFile::load()
     QByteArray bytes = file.readAll();
     m_bom = bytes.startsWith("\xEF\xBB\xBF");
     if (m_bom) bytes.remove(0, 3);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // The mark is already off: a U+FEFF after it is text of the first line, kept when rewritten.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = utf8.decode(bytes);
     m_utf8 = !utf8.hasError();
     if (!m_utf8) text = QString::fromLatin1(bytes); // files written by older Windows tools

@@ -87,6 +87,16 @@ TEST_F(IniFileTest, KeepsUnixLineEndsAndLatin1)
     EXPECT_EQ(read(), QByteArray("[a]\nnombre=Pe\xF1""a\notro=\xF1\n"));
 }
 
+// A second byte order mark is text of the first line: the line stays what it was, not a section.
+TEST_F(IniFileTest, ATextMarkAfterTheByteOrderMarkStaysText)
+{
+    IniFile ini(write("\xEF\xBB\xBF\xEF\xBB\xBF[a]\r\nk=1\r\n"));
+    EXPECT_FALSE(ini.SectionExists(QStringLiteral("a")));
+    ini.WriteString(QStringLiteral("b"), QStringLiteral("z"), QStringLiteral("2"));
+    EXPECT_EQ(read(), QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF[a]\r\nk=1\r\n[b]\r\nz=2\r\n"));
+    EXPECT_FALSE(IniFile(path).SectionExists(QStringLiteral("a")));
+}
+
 TEST_F(IniFileTest, FailedWriteRaises)
 {
     IniFile ini(dir.filePath(QStringLiteral("missing/folder/x.ini")));
