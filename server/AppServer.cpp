@@ -2,10 +2,11 @@
 
 #include "Call.h"
 #include "Methods.h"
+#include "Options.h"
 #include "PgDatabase.h"
 #include "PgSecurity.h"
 #include "Providers.h"
-#include "Schema.h"
+#include "SchemaVersions.h"
 #include "rpc/CborInput.h"
 #include "rpc/Client.h"
 #include "rtl/Exception.h"
@@ -51,11 +52,6 @@ const Session &Call::requireSession() const
     return *session;
 }
 
-static Storage storageOf(const Settings &s)
-{
-    return Storage{s.database, s.clientDatabase, Limits{s.statementSeconds}};
-}
-
 AppServer::AppServer(Settings settings)
     : m_settings(std::move(settings)), m_pool(storageOf(m_settings)), m_secrets(m_settings.keyFile),
       m_outbox(m_pool, m_settings.smtp)
@@ -64,29 +60,10 @@ AppServer::AppServer(Settings settings)
 
 AppServer::~AppServer() { m_outbox.stop(); }
 
-// Columns a table of an earlier version lacks are added (the tables themselves are created).
-static void addMissingColumns(Database &db)
-{
-    for (const TableDef &t : schema()) {
-        const ResultSet existing = db.query(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(t.name), {});
-        for (const ColumnDef &c : t.columns) {
-            const bool present = std::any_of(existing.columns.begin(), existing.columns.end(), [&](const ResultColumn &e) {
-                return e.name.compare(c.name, Qt::CaseInsensitive) == 0;
-            });
-            if (!present)
-                db.executeScript(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(t.name, c.name, columnType(c, db.engine())));
-        }
-    }
-}
-
 void AppServer::createSchema()
 {
     auto db = m_pool.acquire();
-    inTransaction(*db, [&] {
-        for (const QString &statement : createStatements(db->engine()))
-            db->executeScript(statement);
-        addMissingColumns(*db);
-    });
+    upgradeSchema(*db);
     if (auto *pg = dynamic_cast<PgDatabase *>(&*db)) {
         pg->secureTables();
         const QString problems = pg->securityProblems();

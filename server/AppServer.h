@@ -18,7 +18,7 @@ public:
     Pool &pool() { return m_pool; }
     Outbox &outbox() { return m_outbox; }
 
-    // Creates the tables and columns that are missing; on PostgreSQL also the client role's
+    // Brings the schema to this server's version (refusing a newer one); on PostgreSQL also the client role's
     // grants and policies, refusing to go on when the roles cannot keep clients apart.
     void createSchema();
     // What a PostgreSQL superuser runs once in the database.

@@ -48,6 +48,8 @@ void apply(Options &o, const QString &name, const QString &value)
             s.relayServers.append(server.trimmed());
     }
     else if (name == QLatin1String("generate-declarations")) o.declarations = number(name, value);
+    else if (name == QLatin1String("backup")) o.backupFile = value;
+    else if (name == QLatin1String("restore")) o.restoreFile = value;
     else if (name == QLatin1String("smtp-url")) m.url = value;
     else if (name == QLatin1String("smtp-security")) {
         if (value != QLatin1String("starttls") && value != QLatin1String("ssl") && value != QLatin1String("none"))
@@ -80,7 +82,7 @@ void readSettingsFile(Options &o, const QString &path)
 }
 
 const QStringList flags{QStringLiteral("init-demo"), QStringLiteral("no-serve"), QStringLiteral("help"),
-                        QStringLiteral("print-pg-setup")};
+                        QStringLiteral("print-pg-setup"), QStringLiteral("check-schema")};
 
 // The client role's URL: the owner's with the user "<owner>_client" and no password (taken from
 // the password file of libpq, ~/.pgpass, or the server's authentication rules).
@@ -119,6 +121,7 @@ Options parseOptions(const QStringList &arguments)
         else if (name == QLatin1String("no-serve")) o.serve = false;
         else if (name == QLatin1String("help")) o.help = true;
         else if (name == QLatin1String("print-pg-setup")) o.printPgSetup = true;
+        else if (name == QLatin1String("check-schema")) o.checkSchema = true;
         else if (name == QLatin1String("config")) readSettingsFile(o, value);
         else apply(o, name, value);
     }
@@ -129,6 +132,8 @@ Options parseOptions(const QStringList &arguments)
         s.clientDatabase = defaultClientUrl(s.database);
     if (s.keyFile.isEmpty())
         s.keyFile = dataFolder() + QStringLiteral("/appserver.key");
+    if (!o.backupFile.isEmpty() && !o.restoreFile.isEmpty())
+        throw rtl::Exception(QStringLiteral("--backup and --restore do not go together"));
     if (s.tlsCert.isEmpty() != s.tlsKey.isEmpty())
         throw rtl::Exception(QStringLiteral("--tls-cert and --tls-key go together"));
     if (!s.database.startsWith(QLatin1String("postgres")))
@@ -142,6 +147,11 @@ Options parseOptions(const QStringList &arguments)
     return o;
 }
 
+Storage storageOf(const Settings &settings)
+{
+    return Storage{settings.database, settings.clientDatabase, Limits{settings.statementSeconds}};
+}
+
 QString usage()
 {
     return QStringLiteral(
@@ -151,6 +161,10 @@ QString usage()
         "  --db-client URL           PostgreSQL: the role client SQL runs as (default: the --db\n"
         "                            user with \"_client\" added, password from ~/.pgpass)\n"
         "  --print-pg-setup          print what a superuser runs once in the database\n"
+        "  --check-schema            report the schema's version and what start-up would change\n"
+        "  --backup FILE             write a consistent copy of the database to a new FILE\n"
+        "                            (SQLite while serving; PostgreSQL through pg_dump)\n"
+        "  --restore FILE            fill an empty database from such a copy\n"
         "  --listen HOST:PORT        address to serve (default 127.0.0.1:8211)\n"
         "  --tls-cert FILE --tls-key FILE   serve https with this certificate\n"
         "  --key-file FILE           key that seals mailbox passwords (created when missing;\n"

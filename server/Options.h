@@ -1,4 +1,5 @@
 #pragma once
+#include "Database.h"
 #include "Settings.h"
 
 #include <QStringList>
@@ -12,11 +13,17 @@ struct Options {
     bool serve = true;
     bool help = false;
     bool printPgSetup = false;
+    bool checkSchema = false;
+    QString backupFile;  // --backup: write a copy of the database there and stop
+    QString restoreFile; // --restore: fill the empty database from that copy and stop
 };
 
 // Reads the command line (and a settings file named by --config, whose "name=value" lines use
 // the option names without dashes). Raises rtl::Exception on a wrong option.
 Options parseOptions(const QStringList &arguments);
 QString usage();
+
+// Where the settings put the data.
+Storage storageOf(const Settings &settings);
 
 } // namespace server

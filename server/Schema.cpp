@@ -74,6 +74,8 @@ const TableText tables[] = {
     {"PV_CLAVE", "COD_USUA:C8* HAS_CLAV:C200! NUM_FALL:I FEC_FALL:D", Internal},
     // Failed logins by the name typed, known user or not, so that both are answered alike.
     {"PV_FALLO", "NOM_INGR:C80* NUM_FALL:I! FEC_FALL:D!", Internal},
+    // One row per schema version the database was brought to (server/SchemaVersions.cpp).
+    {"PV_VERSI", "NUM_VERS:I* FEC_VERS:D! VER_SERV:C20", Internal},
     {"PV_OUTBX", "NUM_CORR:N* COD_EMPR:S COD_PROG:C20 COD_USUA:C8 DES_TINO:C250 ASU_NTOM:C255 CUE_RPOM:M "
                  "COD_EMPL:F NRO_CONT:C12 EST_CORR:C1 NUM_INTE:I FEC_PROX:D FEC_ENVI:D ERR_CORR:C250", Internal},
 };

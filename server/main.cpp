@@ -1,5 +1,7 @@
 // pravel-appserver: the suite's application server.
 #include "AppServer.h"
+#include "Backup.h"
+#include "SchemaVersions.h"
 #include "Demo.h"
 #include "Listener.h"
 #include "Methods.h"
@@ -7,6 +9,7 @@
 #include "rtl/Exception.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <csignal>
 #include <cstdio>
 #include <pthread.h>
@@ -48,6 +51,26 @@ int main(int argc, char **argv)
         const server::Options options = server::parseOptions(arguments);
         if (options.help) {
             fputs(qPrintable(server::usage()), stdout);
+            return 0;
+        }
+        // These act on the database alone and stop, creating nothing else (no key, no tables).
+        const server::Storage storage = server::storageOf(options.settings);
+        if (options.checkSchema) {
+            if (!server::isPostgresUrl(storage.location) && !QFileInfo::exists(storage.location)) {
+                fprintf(stdout, "No database at %s: the server creates it at start-up\n", qPrintable(storage.location));
+                return 3;
+            }
+            const auto db = server::openDatabase(storage);
+            const server::SchemaReport report = server::checkSchema(*db);
+            fputs(qPrintable(report.text), stdout);
+            return report.upToDate ? 0 : 3;
+        }
+        if (!options.backupFile.isEmpty()) {
+            server::backupDatabase(storage, options.backupFile);
+            return 0;
+        }
+        if (!options.restoreFile.isEmpty()) {
+            server::restoreDatabase(storage, options.restoreFile);
             return 0;
         }
         server::AppServer app(options.settings);
