@@ -2,7 +2,6 @@
 // into an empty database; neither command overwrites what exists.
 #include "ServerCommand.h"
 
-#include "Database.h"
 #include "SchemaVersions.h"
 
 #include <QFile>
@@ -14,11 +13,6 @@
 #include <thread>
 
 namespace {
-
-std::unique_ptr<server::Database> direct(const testsupport::TestServer &s)
-{
-    return server::openDatabase(server::Storage{s.database(), {}, {}});
-}
 
 QSet<int> copiedCostCentres(server::Database &db)
 {

@@ -2,18 +2,12 @@
 // one of a newer version is refused and left as it is.
 #include "ServerCommand.h"
 
-#include "Database.h"
 #include "SchemaVersions.h"
 #include "rtl/Exception.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-std::unique_ptr<server::Database> direct(const testsupport::TestServer &s)
-{
-    return server::openDatabase(server::Storage{s.database(), {}, {}});
-}
 
 int scalar(server::Database &db, const QString &sql) { return db.query(sql, {}).rows.value(0).value(0).toInt(); }
 

@@ -1,5 +1,6 @@
 #pragma once
 // pravel-appserver run once with a command line, as an administrator runs it.
+#include "Database.h"
 #include "support/TestServer.h"
 
 #include <QProcess>
@@ -29,4 +30,10 @@ inline QStringList databaseArguments(const testsupport::TestServer &server)
     if (!server.clientDatabase().isEmpty())
         arguments << QStringLiteral("--db-client") << server.clientDatabase();
     return arguments;
+}
+
+// The test server's database, reached as the server's owner role.
+inline std::unique_ptr<server::Database> direct(const testsupport::TestServer &server)
+{
+    return server::openDatabase(server::Storage{server.database(), {}, {}});
 }
