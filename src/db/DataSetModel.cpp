@@ -96,12 +96,46 @@ void DataSetModel::reset()
 void DataSetModel::recordChanged()
 {
     DataSet *dataSet = m_link->Active() ? m_link->DataSet() : nullptr;
-    if (!dataSet || dataSet->shownRowCount() != m_rows) {
+    if (!dataSet) {
         reset();
         return;
     }
+    if (!followRowCount(*dataSet)) return;
     if (m_rows > 0 && !m_columns.isEmpty()) emit dataChanged(index(0, 0), index(m_rows - 1, int(m_columns.size()) - 1));
     scrolled();
+}
+
+// One row more is the row the cursor now stands on (insert, append); one row less is the row it
+// stood on (delete, cancel of an insert). The view keeps its place and selection; any other change
+// of the count resets the model. False when it reset.
+bool DataSetModel::followRowCount(const DataSet &dataSet)
+{
+    const int rows = dataSet.shownRowCount();
+    const int current = dataSet.shownCurrentRow();
+    if (rows == m_rows) return true;
+    if (rows == m_rows + 1 && current >= 0 && current < rows) {
+        m_changing = {current, 1};
+        beginInsertRows(QModelIndex(), current, current);
+        m_rows = rows;
+        m_changing = {};
+        endInsertRows();
+        return true;
+    }
+    if (rows == m_rows - 1 && m_current >= 0 && m_current < m_rows) {
+        m_changing = {m_current + 1, -1};
+        beginRemoveRows(QModelIndex(), m_current, m_current);
+        m_rows = rows;
+        m_changing = {};
+        endRemoveRows();
+        return true;
+    }
+    reset();
+    return false;
+}
+
+int DataSetModel::datasetRow(int row) const
+{
+    return m_changing.from >= 0 && row >= m_changing.from ? row + m_changing.shift : row;
 }
 
 void DataSetModel::scrolled()
@@ -143,8 +177,8 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
     if (!field || !dataSet || index.row() >= m_rows) return {};
     try {
         switch (role) {
-        case Qt::DisplayRole: return dataSet->shownText(index.row(), *field, true);
-        case Qt::EditRole: return dataSet->shownText(index.row(), *field, false);
+        case Qt::DisplayRole: return dataSet->shownText(datasetRow(index.row()), *field, true);
+        case Qt::EditRole: return dataSet->shownText(datasetRow(index.row()), *field, false);
         case Qt::TextAlignmentRole:
             return IsNumericType(field->DataType()) ? int(Qt::AlignRight | Qt::AlignVCenter)
                                                     : int(Qt::AlignLeft | Qt::AlignVCenter);

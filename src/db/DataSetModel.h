@@ -13,6 +13,7 @@
 
 namespace db {
 
+class DataSet;
 class DataSource;
 class Field;
 
@@ -58,6 +59,10 @@ private:
     friend class Link;
     void reset();
     void recordChanged();
+    bool followRowCount(const DataSet &dataSet);
+    // The dataset's row of a row of the model: they differ while the view is told of a row the
+    // dataset has already added or removed.
+    int datasetRow(int row) const;
     void scrolled();
     void report(const std::exception &error) const;
 
@@ -67,6 +72,10 @@ private:
     QStringList m_readOnlyNames;  // upper case
     int m_rows = 0;
     int m_current = -1;
+    struct RowShift {
+        int from = -1;  // first row of the model that moves, -1 for none
+        int shift = 0;
+    } m_changing;
 };
 
 } // namespace db

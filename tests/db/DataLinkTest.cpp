@@ -7,6 +7,8 @@
 #include "db/FieldDataLink.h"
 #include "rtl/Exception.h"
 
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 using namespace db;
@@ -28,6 +30,25 @@ protected:
     MemoryProvider provider;
     ClientDataSet cds;
     DataSource source;
+};
+
+// The model under Qt's model tester: any rule of QAbstractItemModel it breaks fails the test.
+class CheckedModel : public DataSetModel {
+public:
+    explicit CheckedModel(DataSource *source) : DataSetModel(source)
+    {
+        previous = qInstallMessageHandler(&CheckedModel::failOnModelTester);
+    }
+    ~CheckedModel() override { qInstallMessageHandler(previous); }
+
+private:
+    static void failOnModelTester(QtMsgType, const QMessageLogContext &context, const QString &message)
+    {
+        if (QLatin1String(context.category) == QLatin1String("qt.modeltest"))
+            ADD_FAILURE() << "model tester: " << message.toStdString();
+    }
+    QtMessageHandler previous;
+    QAbstractItemModelTester tester{this, QAbstractItemModelTester::FailureReportingMode::Warning};
 };
 
 // A data-aware edit box reduced to its text.
@@ -163,7 +184,7 @@ TEST_F(DataLinkTest, ModelReadsRowsWithoutMovingTheCursor)
 {
     cds.FieldByName("FEC")->setVisible(false);
     cds.FieldByName("NOM")->setDisplayLabel(QStringLiteral("Nombre"));
-    DataSetModel model(&source);
+    CheckedModel model(&source);
     EXPECT_EQ(model.rowCount(), 5);
     EXPECT_EQ(model.columnCount(), 3);
     EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Nombre"));
@@ -182,7 +203,7 @@ TEST_F(DataLinkTest, ModelReadsRowsWithoutMovingTheCursor)
 
 TEST_F(DataLinkTest, ModelAndCursorStayInStep)
 {
-    DataSetModel model(&source);
+    CheckedModel model(&source);
     QList<int> announced;
     QObject::connect(&model, &DataSetModel::currentRowChanged, [&](int row) { announced << row; });
     cds.setRecNo(3);
@@ -220,6 +241,35 @@ TEST_F(DataLinkTest, ModelAndCursorStayInStep)
     EXPECT_EQ(model.currentRow(), 0);
 }
 
+TEST_F(DataLinkTest, ModelInsertsAndRemovesTheRowAtTheCursorWithoutAReset)
+{
+    CheckedModel model(&source);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    const auto rowOf = [](const QSignalSpy &spy) { return spy.last().at(1).toInt(); };
+    cds.setRecNo(3);
+    cds.Insert();
+    ASSERT_EQ(inserted.count(), 1);
+    EXPECT_EQ(rowOf(inserted), 2);
+    EXPECT_EQ(model.currentRow(), 2);
+    cds.Cancel();
+    ASSERT_EQ(removed.count(), 1);
+    EXPECT_EQ(rowOf(removed), 2);
+    cds.Append();
+    EXPECT_EQ(rowOf(inserted), 5);
+    cds.FieldByName("COD")->setAsInteger(99);
+    cds.Post();
+    EXPECT_EQ(model.rowCount(), 6);
+    cds.setRecNo(2);
+    cds.Delete();
+    EXPECT_EQ(rowOf(removed), 1);
+    EXPECT_EQ(model.rowCount(), 5);
+    EXPECT_EQ(model.data(model.index(1, 1)).toString(), QStringLiteral("Name3"));
+    EXPECT_EQ(model.currentRow(), cds.RecNo() - 1);
+    EXPECT_EQ(resets.count(), 0);
+}
+
 TEST_F(DataLinkTest, ModelComputesOnlyTheRowsItShows)
 {
     cds.Close();
@@ -231,7 +281,7 @@ TEST_F(DataLinkTest, ModelComputesOnlyTheRowsItShows)
         ds.FieldByName("DtfNombre")->setAsString(ds.FieldByName("NOM")->AsString() + QStringLiteral("!"));
     };
     cds.Open();
-    DataSetModel model(&source);
+    CheckedModel model(&source);
     EXPECT_EQ(model.data(model.index(4, 4)).toString(), QStringLiteral("Name5!"));
     EXPECT_EQ(model.data(model.index(4, 4)).toString(), QStringLiteral("Name5!"));
     EXPECT_EQ(computed, QList<int>{5});
