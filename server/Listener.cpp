@@ -102,7 +102,14 @@ Listener::Listener(AppServer &app) : m_app(app), m_clients(std::make_unique<Clie
         }
         // A body larger than a login's is read only for a live session.
         const std::string token = request.get_header_value("X-Pravel-Session");
-        const size_t limit = !token.empty() && m_app.knowsSession(QString::fromStdString(token)) ? requestLimit : loginBodyLimit;
+        bool known = false;
+        try {
+            known = !token.empty() && m_app.knowsSession(QString::fromStdString(token));
+        } catch (const rtl::Exception &e) {
+            response.set_content(errorAnswer(e.message()), "application/cbor");
+            return;
+        }
+        const size_t limit = known ? requestLimit : loginBodyLimit;
         std::string body;
         bool tooLarge = false;
         content([&](const char *data, size_t length) {

@@ -177,7 +177,7 @@ QString usage()
         "  --session-hours N         idle time after which a session ends (default 12)\n"
         "  --statement-seconds N     time limit of a client's statement (default 30)\n"
         "  --max-answer-mb N         largest answer (default 256)\n"
-        "  --max-request-mb N        largest request of a session (default 64)\n"
+        "  --max-request-mb N        largest request of a session (default 16)\n"
         "  --connections-per-client N  connections of one address served at once (default 64)\n"
         "  --relay HOST:PORT,...     servers a session may ask to be relayed to (default none)\n"
         "  --smtp-url URL            smtp://host:port or smtps://host:port for outgoing mail\n"

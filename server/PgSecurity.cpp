@@ -11,11 +11,12 @@ namespace {
 
 QString quotedRole(const QString &role) { return QLatin1Char('"') + QString(role).replace(u'"', QLatin1String("\"\"")) + QLatin1Char('"'); }
 
-// The functions that act on or show other backends of the same role.
+// The functions that act on or show other backends of the same role, and change settings.
 const char *const backendFunctions[] = {"pg_catalog.pg_terminate_backend(integer, bigint)",
                                         "pg_catalog.pg_cancel_backend(integer)",
                                         "pg_catalog.pg_stat_get_activity(integer)",
-                                        "pg_catalog.pg_stat_get_backend_activity(integer)"};
+                                        "pg_catalog.pg_stat_get_backend_activity(integer)",
+                                        "pg_catalog.set_config(text, text, boolean)"};
 
 QString companies(int bit)
 {

@@ -28,7 +28,7 @@ struct Settings {
     int sessionHours = 12;
     int statementSeconds = 30;  // time limit of a client statement
     int maxAnswerMb = 256;      // an answer bigger than this is refused
-    int maxRequestMb = 64;      // body of a call with a session (a login's is far smaller)
+    int maxRequestMb = 16;      // body of a call with a session (a login's is far smaller)
     int connectionsPerClient = 64; // connections of one client address served at once
     QStringList relayServers;   // host:port of the servers Set_Appserver may name
     SmtpSettings smtp;

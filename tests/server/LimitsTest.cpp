@@ -4,7 +4,10 @@
 #include "rpc/Wire.h"
 #include "rtl/Exception.h"
 
+#include "Database.h"
+
 #include <QFileInfo>
+#include <QUrl>
 #include <QTcpSocket>
 #include <memory>
 #include <thread>
@@ -127,6 +130,34 @@ TEST_F(Limits, TheDatabaseFileIsTheServersUsersAlone)
         EXPECT_EQ(file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther),
                   QFileDevice::Permissions()) << qPrintable(file.fileName());
     }
+}
+
+} // namespace
+
+namespace {
+
+// A connection the database ends under a call: the call says so in Spanish, the next one works.
+TEST_F(Limits, ALostDatabaseConnectionIsToldAndRecovered)
+{
+    if (!server->isPostgres())
+        GTEST_SKIP() << "the connection of PostgreSQL";
+    auto admin = server->login();
+    VariantList none;
+    admin.client->callMethod(QStringLiteral("BuscarFechaServidor"), none);
+    auto killer = server::openDatabase(server::Storage{qEnvironmentVariable("PRAVEL_TEST_PG_URL"), {}, {}});
+    killer->query(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = $1 AND pid <> pg_backend_pid()"),
+                  {QUrl(server->database()).path().mid(1)});
+    QString message;
+    for (int i = 0; i < 5 && message.isEmpty(); ++i) {
+        try {
+            admin.client->open(QStringLiteral("DtsPTemporal"), QStringLiteral("SELECT * FROM NM_VELSO"));
+        } catch (const rtl::Exception &e) {
+            message = e.message();
+        }
+    }
+    EXPECT_TRUE(message.isEmpty() || message.contains(QStringLiteral("Se perdió la conexión"))) << message.toStdString();
+    for (int i = 0; i < 10; ++i)
+        EXPECT_NO_THROW(admin.client->open(QStringLiteral("DtsPTemporal"), QStringLiteral("SELECT * FROM NM_VELSO")));
 }
 
 } // namespace
