@@ -65,6 +65,8 @@ public:
     virtual void setDateFormat(const QString &format) = 0;
     // False once the connection to the engine is lost: the pool then drops it.
     virtual bool healthy() const { return true; }
+    // Like healthy(), after reading what the engine sent meanwhile (an idle connection it ended).
+    virtual bool alive() { return healthy(); }
     // Undoes whatever a call left in the connection's state before another call borrows it.
     virtual void reset() {}
 

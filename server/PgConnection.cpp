@@ -5,6 +5,7 @@
 #include "rtl/Exception.h"
 
 #include <libpq-fe.h>
+#include <poll.h>
 
 namespace server {
 
@@ -202,6 +203,11 @@ void PgConnection::script(const QString &sql)
 QString PgConnection::databaseName() const { return QString::fromUtf8(PQdb(m_conn)); }
 QString PgConnection::userName() const { return QString::fromUtf8(PQuser(m_conn)); }
 int PgConnection::backendPid() const { return PQbackendPID(m_conn); }
+bool PgConnection::endedWhileIdle() const
+{
+    pollfd socket{PQsocket(m_conn), POLLIN, 0};
+    return !connected() || poll(&socket, 1, 0) != 0;
+}
 bool PgConnection::connected() const { return PQstatus(m_conn) == CONNECTION_OK; }
 bool PgConnection::idle() const { return connected() && PQtransactionStatus(m_conn) == PQTRANS_IDLE; }
 

@@ -25,6 +25,9 @@ public:
     QString userName() const;
     int backendPid() const;
     bool idle() const;
+    // Whether the engine sent anything while the connection waited idle: that is the notice
+    // that it ends the connection.
+    bool endedWhileIdle() const;
     bool connected() const;
 
 private:

@@ -62,6 +62,11 @@ void PgDatabase::rollback()
     m_owner.script(QStringLiteral("ROLLBACK"));
 }
 
+bool PgDatabase::alive()
+{
+    return healthy() && !m_owner.endedWhileIdle() && !(m_client && m_client->endedWhileIdle());
+}
+
 bool PgDatabase::healthy() const { return m_owner.idle() && (!m_client || m_client->idle()); }
 
 // Settings a client statement changed in a transaction that was committed would outlive the call.

@@ -21,6 +21,7 @@ public:
     void rollback() override;
     void setDateFormat(const QString &format) override;
     bool healthy() const override;
+    bool alive() override;
     void reset() override;
 
     void setScope(const Scope &scope) override;

@@ -28,10 +28,11 @@ public:
     {
         {
             std::lock_guard lock(m_mutex);
-            if (!m_idle.empty()) {
+            while (!m_idle.empty()) {
                 auto db = std::move(m_idle.back());
                 m_idle.pop_back();
-                return Lease(*this, std::move(db));
+                if (db->alive()) // one the engine ended while it waited is dropped
+                    return Lease(*this, std::move(db));
             }
         }
         return Lease(*this, openDatabase(m_storage));

@@ -311,8 +311,8 @@ TEST_F(Isolation, LegitimateGroupStatementsStayInTheirCompany)
                   "ACT_ESTA = :PST_ACT_ESTA WHERE NRO_CONT <> 'WHERE' AND NRO_CONT <> 'C1 ORDER BY 2'"),
               QString());
     EXPECT_EQ(run("UPDATE NM_VELSO V SET CGR_ENTR = (SELECT MAX(X.CGR_ENTR) FROM NM_VELSO X) WHERE V.COD_EMPR = 1"), QString());
-    if (own.isPostgres()) { // a setting changed in a committed statement does not outlive the call
-        EXPECT_EQ(run("UPDATE NM_VELSO SET EST_DDJJ = 'W' WHERE set_config('search_path', 'pg_catalog', false) IS NOT NULL"), QString());
+    if (own.isPostgres()) { // settings are not the client's to change
+        EXPECT_FALSE(run("UPDATE NM_VELSO SET EST_DDJJ = 'W' WHERE set_config('search_path', 'pg_catalog', false) IS NOT NULL").isEmpty());
     }
     const server::ResultSet rows = db->query(QStringLiteral("SELECT COD_EMPR, EST_DDJJ, CGR_ENTR, ACT_USUA FROM NM_VELSO ORDER BY COD_EMPR, NRO_CONT"), {});
     ASSERT_EQ(rows.rows.size(), 4);

@@ -147,6 +147,7 @@ TEST_F(Limits, ALostDatabaseConnectionIsToldAndRecovered)
     auto killer = server::openDatabase(server::Storage{qEnvironmentVariable("PRAVEL_TEST_PG_URL"), {}, {}});
     killer->query(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = $1 AND pid <> pg_backend_pid()"),
                   {QUrl(server->database()).path().mid(1)});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the backends end
     QString message;
     for (int i = 0; i < 5 && message.isEmpty(); ++i) {
         try {
