@@ -258,6 +258,9 @@ void TCaptura::CdsTmpAfterOpen()
     }
     DBGrid1->resize(DBGrid1->width() + 1, DBGrid1->height());
     DBGrid1->resize(DBGrid1->width() - 1, DBGrid1->height());
+    // Whole names, and the list's width used: the last column takes what is left.
+    DBGrid1->resizeColumnsToContents();
+    DBGrid1->horizontalHeader()->setStretchLastSection(true);
 }
 
 void TCaptura::Datos1DataChange()

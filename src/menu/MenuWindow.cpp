@@ -39,15 +39,15 @@ void MenuWindow::restorePlace()
 }
 
 // A place saved on a larger screen, or a large scale factor, still leaves the whole frame visible.
+// Before the frame is shown its title bar is not known: a tenth of the screen is left for it.
 void MenuWindow::fitScreen()
 {
     const QScreen *shown = screen() ? screen() : QGuiApplication::primaryScreen();
     if (!shown) return;
     const QRect available = shown->availableGeometry();
-    const QSize frame = frameGeometry().size() - size();
-    const QSize fitted = size().boundedTo(available.size() - frame);
+    const QSize fitted = size().boundedTo(available.size() * 0.9);
     if (fitted != size()) resize(fitted);
-    if (!available.contains(frameGeometry())) move(available.center() - rect().center());
+    if (!available.contains(geometry())) move(available.center() - rect().center());
 }
 
 void MenuWindow::resizeEvent(QResizeEvent *event)

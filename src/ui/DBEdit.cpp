@@ -25,7 +25,10 @@ DBEdit::DBEdit(QWidget *parent) : QLineEdit(parent), FieldControl(this)
     link.OnEditingChange = [this] { showField(); };
     link.OnActiveChange = [this] { showField(); };
     link.OnUpdateData = [this] {
-        if (db::Field *field = Field()) field->setText(text());
+        db::Field *field = Field();
+        if (!field) return;
+        field->setText(text());
+        showField(); // the value as the field writes it ("15032024" becomes "15/03/2024")
     };
 }
 

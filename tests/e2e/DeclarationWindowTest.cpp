@@ -340,6 +340,7 @@ TEST_F(DeclarationWindow, InvalidDateShowsOneErrorAndKeepsTheText)
     QTest::keyClick(edit, Qt::Key_Tab);
     EXPECT_TRUE(errorWindows().isEmpty());
     EXPECT_EQ(velso.FieldByName(QStringLiteral("FEC_ACAR"))->AsString().toStdString(), "15/03/2024");
+    EXPECT_EQ(edit->text().toStdString(), "15/03/2024");
     velso.Cancel();
 }
 
