@@ -3,7 +3,43 @@
 #include "PgDatabase.h"
 #include "SqliteDatabase.h"
 
+#include "rtl/Exception.h"
+
 namespace server {
+
+void RowSink::value(const rtl::Variant &value)
+{
+    switch (value.type()) {
+    case rtl::VarType::Empty:
+    case rtl::VarType::Null: null(); break;
+    case rtl::VarType::Bool: boolean(value.toBool()); break;
+    case rtl::VarType::Int: integer(value.toInt()); break;
+    case rtl::VarType::Double: real(value.toDouble()); break;
+    case rtl::VarType::DateTime: dateTime(value.toDateTime()); break;
+    case rtl::VarType::String: text(value.toString().toUtf8()); break;
+    case rtl::VarType::Bytes: bytes(value.toBytes()); break;
+    case rtl::VarType::Array: throw rtl::EDatabaseError(QStringLiteral("Un arreglo no puede ser un valor de una columna"));
+    }
+}
+
+void ResultBuilder::startRow()
+{
+    result.rows.append(rtl::VariantList());
+    m_row = &result.rows.last();
+    m_row->reserve(result.columns.size());
+}
+
+void Database::clientRead(const QString &sql, const rtl::VariantList &params, RowSink &sink)
+{
+    const ResultSet result = clientQuery(sql, params);
+    sink.columns(result.columns);
+    for (const rtl::VariantList &row : result.rows) {
+        sink.startRow();
+        for (const rtl::Variant &v : row)
+            sink.value(v);
+        sink.endRow();
+    }
+}
 
 void inTransaction(Database &db, const std::function<void()> &body)
 {

@@ -25,6 +25,44 @@ struct ResultSet {
     QList<rtl::VariantList> rows;
 };
 
+// Takes a read's rows value by value as the engine hands them over, so that an answer can be
+// written without a copy of the whole result.
+class RowSink {
+public:
+    virtual ~RowSink() = default;
+    virtual void columns(const QList<ResultColumn> &columns) = 0;
+    virtual void startRow() = 0;
+    virtual void null() = 0;
+    virtual void boolean(bool value) = 0;
+    virtual void integer(qint64 value) = 0;
+    virtual void real(double value) = 0;
+    virtual void dateTime(rtl::DateTime value) = 0;
+    virtual void text(QByteArrayView utf8) = 0;
+    virtual void bytes(QByteArrayView bytes) = 0;
+    virtual void endRow() {}
+
+    void value(const rtl::Variant &value);
+};
+
+// Keeps the rows as a result set.
+class ResultBuilder : public RowSink {
+public:
+    ResultSet result;
+
+    void columns(const QList<ResultColumn> &columns) override { result.columns = columns; }
+    void startRow() override;
+    void null() override { m_row->append(rtl::Variant::null()); }
+    void boolean(bool value) override { m_row->append(value); }
+    void integer(qint64 value) override { m_row->append(value); }
+    void real(double value) override { m_row->append(value); }
+    void dateTime(rtl::DateTime value) override { m_row->append(value); }
+    void text(QByteArrayView utf8) override { m_row->append(QString::fromUtf8(utf8)); }
+    void bytes(QByteArrayView bytes) override { m_row->append(bytes.toByteArray()); }
+
+private:
+    rtl::VariantList *m_row = nullptr;
+};
+
 // What one call's client SQL may reach, by company: the engine lets through only these rows.
 struct Scope {
     QList<int> read;    // rows of the company tables it reads (the session's companies)
@@ -77,6 +115,8 @@ public:
     // One statement: a read, or with the restriction a write of its one table (RETURNING rows).
     virtual ResultSet clientQuery(const QString &sql, const rtl::VariantList &params,
                                   const Restriction &restriction = {}) = 0;
+    // The same read handed row by row to the sink.
+    virtual void clientRead(const QString &sql, const rtl::VariantList &params, RowSink &sink);
     // Transactions and savepoints of the client connection, issued by the server.
     virtual void clientScript(const QString &sql) = 0;
     // How a server-built statement on the client connection names a table.

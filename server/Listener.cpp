@@ -9,6 +9,8 @@
 #include <map>
 
 #include <cerrno>
+#include <malloc.h>
+#include <memory>
 #include <cstring>
 
 namespace server {
@@ -24,6 +26,27 @@ constexpr size_t loginBodyLimit = 64 * 1024;
 std::string errorAnswer(const QString &message)
 {
     return QCborValue(QCborMap{{QStringLiteral("error"), message}}).toCbor().toStdString();
+}
+
+// Answers of this size or more leave their memory with the allocator's arena of the thread that
+// wrote them; it goes back to the system once the answer is sent.
+constexpr qsizetype largeAnswer = 16 * 1024 * 1024;
+
+// The answer is sent from its own buffer, without a copy.
+void sendAnswer(httplib::Response &response, const QByteArray &answer)
+{
+    auto bytes = std::make_shared<QByteArray>(answer);
+    response.set_content_provider(
+        size_t(bytes->size()), "application/cbor",
+        [bytes](size_t offset, size_t length, httplib::DataSink &sink) {
+            return sink.write(bytes->constData() + offset, length);
+        },
+        [bytes](bool) mutable {
+            const bool large = bytes->size() >= largeAnswer;
+            *bytes = QByteArray();
+            if (large)
+                malloc_trim(0);
+        });
 }
 
 } // namespace
@@ -129,7 +152,7 @@ Listener::Listener(AppServer &app) : m_app(app), m_clients(std::make_unique<Clie
         // With connections waiting for a thread, this one makes room after its answer.
         if (m_workers && m_workers->busy())
             response.set_header("Connection", "close");
-        response.set_content(answer.toStdString(), "application/cbor");
+        sendAnswer(response, answer);
     });
     m_http->Get("/v1/ping", [](const httplib::Request &, httplib::Response &response) {
         response.set_content("pravel-appserver\n", "text/plain");

@@ -1,6 +1,7 @@
 #include "Providers.h"
 
 #include "Dialect.h"
+#include "OpenAnswer.h"
 #include "Schema.h"
 #include "Values.h"
 #include "rtl/Exception.h"
@@ -271,22 +272,6 @@ private:
     const TableDef &m_table;
 };
 
-rpc::FieldDef fieldOf(const ResultColumn &column)
-{
-    rpc::FieldDef field{column.name, column.type, column.size, false, false};
-    if (const TableDef *table = findTable(column.table)) {
-        if (const ColumnDef *c = table->column(column.column)) {
-            field.type = c->type;
-            field.size = c->size;
-            field.required = c->required && !c->generated;
-            field.key = c->key;
-        }
-    }
-    if (field.type == rpc::FieldType::String && field.size == 0)
-        field.size = 255;
-    return field;
-}
-
 } // namespace
 
 std::optional<ProviderDef> findProvider(const QString &name)
@@ -338,38 +323,10 @@ QByteArray openProvider(Call &call, const QString &providerName, const QString &
         throw EDatabaseError(QStringLiteral("El proveedor %1 no existe en el servidor").arg(providerName));
     const BoundSql bound = bindParams(call, sql, params);
     call.db.setScope(session.scope({}));
-    const ResultSet result = call.db.clientQuery(bound.sql, bound.values);
-    QByteArray answer;
-    QCborStreamWriter writer(&answer);
-    writer.startMap(2);
-    writer.append(QLatin1String("fields"));
-    writer.startArray(quint64(result.columns.size()));
-    QList<int> sealed; // mailbox passwords: opened for their owner only
-    for (int i = 0; i < result.columns.size(); ++i) {
-        const ResultColumn &c = result.columns[i];
-        QCborValue(toCbor(fieldOf(c))).toCbor(writer);
-        if (c.table == QLatin1String("GN_USUAR") && c.column == QLatin1String("PAS_MBOX"))
-            sealed.append(i);
-    }
-    writer.endArray();
-    writer.append(QLatin1String("rows"));
-    writer.startArray(quint64(result.rows.size()));
-    const qint64 limit = qint64(call.settings.maxAnswerMb) * 1024 * 1024;
-    for (const rtl::VariantList &row : result.rows) {
-        if (answer.size() > limit)
-            throw EDatabaseError(QStringLiteral("La consulta devuelve más de %1 MB de datos: agregue un filtro").arg(call.settings.maxAnswerMb));
-        writer.startArray(quint64(row.size()));
-        for (int i = 0; i < row.size(); ++i) {
-            if (sealed.contains(i) && !row[i].isNull())
-                writer.append(call.secrets.open(session.user, row[i].toString()));
-            else
-                rpc::writeCbor(writer, row[i]);
-        }
-        writer.endArray();
-    }
-    writer.endArray();
-    writer.endMap();
-    return answer;
+    OpenAnswer answer(qint64(call.settings.maxAnswerMb) * 1024 * 1024,
+                      [&](const QString &sealed) { return call.secrets.open(session.user, sealed); });
+    call.db.clientRead(bound.sql, bound.values, answer);
+    return answer.finish();
 }
 
 QCborMap applyProvider(Call &call, const QString &providerName, const QString &sql, const QList<rpc::Change> &changes,

@@ -163,11 +163,11 @@ QStringList TableDef::keyColumns() const
     return keys;
 }
 
-QString scopeCondition(const TableDef &table, Access access, const std::function<QString(int bit)> &companies)
+QString scopeCondition(const TableDef &table, Access access, const std::function<QString(int bit)> &companies, bool scanning)
 {
     // A session reads every company of its user and their rights to choose the one it works in.
     static const QStringList companiesThemselves{QStringLiteral("GN_EMPRE"), QStringLiteral("GN_UEMPR")};
-    const QString &column = table.companyColumn;
+    const QString column = table.companyColumn.isEmpty() || !scanning ? table.companyColumn : u'+' + table.companyColumn;
     if (access == Access::Write) {
         if (table.global)
             return QStringLiteral("0 IN %1").arg(companies(ScopeWrite));
@@ -177,7 +177,7 @@ QString scopeCondition(const TableDef &table, Access access, const std::function
         return {};
     if (companiesThemselves.contains(table.name))
         return QStringLiteral("%1 IN %2").arg(column, companies(ScopeListed));
-    if (column == QLatin1String("EMP_VARI"))
+    if (table.companyColumn == QLatin1String("EMP_VARI"))
         return QStringLiteral("(%1 = 0 OR %1 IN %2)").arg(column, companies(ScopeRead));
     return QStringLiteral("%1 IN %2").arg(column, companies(ScopeRead));
 }

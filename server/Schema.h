@@ -44,8 +44,11 @@ enum ScopeBit { ScopeRead = 1, ScopeWrite = 2, ScopeListed = 4 };
 enum class Access { Read, Write };
 
 // The condition that lets a row of the table through, empty when every row passes;
-// `companies(bit)` is the engine's subquery of the scope's companies with that bit.
-QString scopeCondition(const TableDef &table, Access access, const std::function<QString(int bit)> &companies);
+// `companies(bit)` is the engine's subquery of the scope's companies with that bit. With
+// `scanning` the company column is written so that SQLite does not walk its index for the scope
+// alone: a scope usually covers most of a table's rows, which a scan reads faster.
+QString scopeCondition(const TableDef &table, Access access, const std::function<QString(int bit)> &companies,
+                       bool scanning = false);
 
 // Where the scope of a call is written for the engine to filter by.
 inline constexpr const char *ScopeTable = "PV_ALCANCE";

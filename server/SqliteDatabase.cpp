@@ -1,6 +1,7 @@
 #include "SqliteDatabase.h"
 
 #include "Schema.h"
+#include "StatementCache.h"
 #include "Values.h"
 #include "rtl/Exception.h"
 
@@ -59,8 +60,8 @@ const QSet<QString> &clientTableNames()
 // would tell the private name), pragma, attachment, transaction or schema change.
 int authorize(void *data, int action, const char *arg1, const char *arg2, const char *schema, const char *)
 {
-    const auto *a = static_cast<const SqliteDatabase::Authorization *>(data);
-    const Restriction &r = *a->restriction;
+    const auto *a = static_cast<const Authorization *>(data);
+    const Restriction &r = a->restriction;
     const QString table = QString::fromUtf8(arg1 ? arg1 : "");
     const bool inData = schema && a->dataSchema == schema;
     const bool target = !r.readOnly && inData && table.compare(r.writableTable, Qt::CaseInsensitive) == 0;
@@ -153,45 +154,49 @@ void bind(sqlite3_stmt *stmt, int index, const rtl::Variant &value)
     }
 }
 
-rtl::Variant readValue(sqlite3_stmt *stmt, int i, FieldType type)
+QByteArrayView textOf(sqlite3_stmt *stmt, int i)
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, i));
+    return QByteArrayView(text, sqlite3_column_bytes(stmt, i));
+}
+
+QByteArrayView blobOf(sqlite3_stmt *stmt, int i)
+{
+    const auto *blob = static_cast<const char *>(sqlite3_column_blob(stmt, i));
+    return QByteArrayView(blob, sqlite3_column_bytes(stmt, i));
+}
+
+// Hands one column's value to the sink as the column's type declares it.
+void sendValue(RowSink &sink, sqlite3_stmt *stmt, int i, FieldType type)
 {
     const int stored = sqlite3_column_type(stmt, i);
     if (stored == SQLITE_NULL)
-        return rtl::Variant::null();
+        return sink.null();
     switch (type) {
     case FieldType::SmallInt:
     case FieldType::Integer:
     case FieldType::LargeInt:
         if (stored == SQLITE_INTEGER)
-            return qint64(sqlite3_column_int64(stmt, i));
+            return sink.integer(sqlite3_column_int64(stmt, i));
         break;
-    case FieldType::Float: return sqlite3_column_double(stmt, i);
-    case FieldType::Boolean: return sqlite3_column_int(stmt, i) != 0;
+    case FieldType::Float: return sink.real(sqlite3_column_double(stmt, i));
+    case FieldType::Boolean: return sink.boolean(sqlite3_column_int(stmt, i) != 0);
     case FieldType::DateTime: {
         rtl::DateTime value;
-        if (parseIso(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, i))), value))
-            return value;
+        if (parseIso(textOf(stmt, i), value))
+            return sink.dateTime(value);
         break;
     }
-    case FieldType::Blob:
-        return QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, i)), sqlite3_column_bytes(stmt, i));
+    case FieldType::Blob: return sink.bytes(blobOf(stmt, i));
     default: break;
     }
     switch (stored) {
-    case SQLITE_INTEGER: return qint64(sqlite3_column_int64(stmt, i));
-    case SQLITE_FLOAT: return sqlite3_column_double(stmt, i);
-    case SQLITE_BLOB:
-        return QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, i)), sqlite3_column_bytes(stmt, i));
-    default:
-        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, i)),
-                                 sqlite3_column_bytes(stmt, i));
+    case SQLITE_INTEGER: return sink.integer(sqlite3_column_int64(stmt, i));
+    case SQLITE_FLOAT: return sink.real(sqlite3_column_double(stmt, i));
+    case SQLITE_BLOB: return sink.bytes(blobOf(stmt, i));
+    default: return sink.text(textOf(stmt, i));
     }
 }
-
-struct Statement {
-    sqlite3_stmt *stmt;
-    ~Statement() { sqlite3_finalize(stmt); }
-};
 
 } // namespace
 
@@ -206,6 +211,8 @@ SqliteDatabase::SqliteDatabase(const QString &path, const Limits &limits) : m_pa
 
 SqliteDatabase::~SqliteDatabase()
 {
+    m_statements.clear();
+    m_readerStatements.clear();
     sqlite3_close_v2(m_reader);
     sqlite3_close_v2(m_db);
 }
@@ -256,7 +263,7 @@ sqlite3 *SqliteDatabase::reader()
             return QStringLiteral("(SELECT COD_EMPR FROM %1 WHERE SES_ALCA & %2 <> 0)").arg(scope).arg(bit);
         };
         for (const TableDef *t : clientTables()) {
-            const QString condition = scopeCondition(*t, Access::Read, companies);
+            const QString condition = scopeCondition(*t, Access::Read, companies, true);
             views += QStringLiteral("CREATE TEMP VIEW %1 AS SELECT * FROM %2.%1%3;")
                          .arg(t->name, m_dataSchema, condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition);
         }
@@ -289,23 +296,26 @@ void SqliteDatabase::fail(sqlite3 *db, const QString &context)
     throw rtl::EDatabaseError(context.isEmpty() ? message : context + QStringLiteral(": ") + message);
 }
 
-sqlite3_stmt *SqliteDatabase::prepare(sqlite3 *db, const QString &sql, const rtl::VariantList &params, const Restriction *restriction)
+// Compiles one statement; a client's is authorized, must be alone in its text and, unless it
+// may write, only read.
+StatementCache::Entry SqliteDatabase::compile(sqlite3 *db, const QByteArray &key, const QByteArray &text,
+                                              const Restriction *restriction)
 {
-    const QByteArray text = sql.toUtf8();
-    sqlite3_stmt *stmt = nullptr;
-    const char *tail = nullptr;
-    Authorization authorization{restriction, m_dataSchema.toUtf8()};
+    StatementCache::Entry entry{key, nullptr, {}};
     if (restriction)
-        sqlite3_set_authorizer(db, authorize, &authorization);
-    const int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &stmt, &tail);
-    if (rc == SQLITE_OK && restriction && stmt && *tail) {
+        entry.authorization = Authorization{*restriction, m_dataSchema.toUtf8()};
+    const char *tail = nullptr;
+    if (restriction)
+        sqlite3_set_authorizer(db, authorize, &*entry.authorization);
+    const int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &entry.stmt, &tail);
+    if (rc == SQLITE_OK && restriction && entry.stmt && *tail) {
         // Anything after the first statement but blanks and comments is refused, also a
         // second statement that the authorizer would not let compile.
         sqlite3_stmt *next = nullptr;
         const int nextRc = sqlite3_prepare_v2(db, tail, -1, &next, nullptr);
         if (nextRc != SQLITE_OK || next) {
             sqlite3_finalize(next);
-            sqlite3_finalize(stmt);
+            sqlite3_finalize(entry.stmt);
             sqlite3_set_authorizer(db, nullptr, nullptr);
             throw rtl::EDatabaseError(QStringLiteral("Solo se admite una sentencia SQL por consulta"));
         }
@@ -317,54 +327,112 @@ sqlite3_stmt *SqliteDatabase::prepare(sqlite3 *db, const QString &sql, const rtl
             throw rtl::EDatabaseError(QStringLiteral("Sentencia no permitida: %1").arg(QString::fromUtf8(sqlite3_errmsg(db))));
         fail(db);
     }
-    if (!stmt)
+    if (!entry.stmt)
         throw rtl::EDatabaseError(QStringLiteral("La consulta está vacía"));
-    if (restriction && restriction->readOnly && !sqlite3_stmt_readonly(stmt)) {
-        sqlite3_finalize(stmt);
+    if (restriction && restriction->readOnly && !sqlite3_stmt_readonly(entry.stmt)) {
+        sqlite3_finalize(entry.stmt);
         throw rtl::EDatabaseError(QStringLiteral("La consulta solo puede leer datos"));
     }
-    if (sqlite3_bind_parameter_count(stmt) > params.size()) {
-        sqlite3_finalize(stmt);
-        throw rtl::EDatabaseError(QStringLiteral("Faltan valores de parámetros de la consulta"));
+    return entry;
+}
+
+// One run of a statement, kept prepared in the connection's cache (a fresh one when the cached
+// one is running already). While it runs, the authorizer it was compiled with stays installed:
+// SQLite compiles a statement again when the schema changed and asks the authorizer anew.
+class SqliteDatabase::Running {
+public:
+    Running(SqliteDatabase &owner, sqlite3 *db, const QString &sql, const rtl::VariantList &params,
+            const Restriction *restriction)
+        : m_db(db)
+    {
+        StatementCache &cache = db == owner.m_db ? owner.m_statements : owner.m_readerStatements;
+        const QByteArray text = sql.toUtf8();
+        const QByteArray key = StatementCache::key(text, restriction);
+        m_entry = cache.find(key);
+        if (!m_entry || sqlite3_stmt_busy(m_entry->stmt)) {
+            StatementCache::Entry compiled = owner.compile(db, key, text, restriction);
+            if (m_entry)
+                m_entry = &m_own.emplace(std::move(compiled));
+            else
+                m_entry = &cache.insert(std::move(compiled));
+        }
+        if (m_entry->authorization)
+            sqlite3_set_authorizer(db, authorize, &*m_entry->authorization);
+        try {
+            if (sqlite3_bind_parameter_count(stmt()) > params.size())
+                throw rtl::EDatabaseError(QStringLiteral("Faltan valores de parámetros de la consulta"));
+            for (int i = 0; i < sqlite3_bind_parameter_count(stmt()); ++i)
+                bind(stmt(), i + 1, params[i]);
+        } catch (...) {
+            end();
+            throw;
+        }
     }
-    for (int i = 0; i < sqlite3_bind_parameter_count(stmt); ++i)
-        bind(stmt, i + 1, params[i]);
-    return stmt;
+    ~Running() { end(); }
+    Running(const Running &) = delete;
+    Running &operator=(const Running &) = delete;
+
+    sqlite3_stmt *stmt() const { return m_entry->stmt; }
+
+private:
+    void end()
+    {
+        if (m_entry->authorization)
+            sqlite3_set_authorizer(m_db, nullptr, nullptr);
+        if (m_own) {
+            sqlite3_finalize(m_own->stmt);
+            return;
+        }
+        sqlite3_reset(stmt());
+        sqlite3_clear_bindings(stmt());
+    }
+
+    sqlite3 *m_db;
+    StatementCache::Entry *m_entry = nullptr;
+    std::optional<StatementCache::Entry> m_own;
+};
+
+void SqliteDatabase::read(sqlite3 *db, const QString &sql, const rtl::VariantList &params, const Restriction *restriction,
+                          RowSink &sink)
+{
+    Running s(*this, db, sql, params, restriction);
+    sqlite3_stmt *stmt = s.stmt();
+    const int count = sqlite3_column_count(stmt);
+    int rc = sqlite3_step(stmt);
+    QList<ResultColumn> columns;
+    for (int i = 0; i < count; ++i) {
+        ResultColumn c;
+        c.name = QString::fromUtf8(sqlite3_column_name(stmt, i));
+        c.table = QString::fromUtf8(sqlite3_column_table_name(stmt, i));
+        c.column = QString::fromUtf8(sqlite3_column_origin_name(stmt, i));
+        const char *declared = sqlite3_column_decltype(stmt, i);
+        c.type = typeOfDeclared(QString::fromUtf8(declared ? declared : ""),
+                                rc == SQLITE_ROW ? sqlite3_column_type(stmt, i) : SQLITE_TEXT);
+        columns.append(c);
+    }
+    sink.columns(columns);
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
+        sink.startRow();
+        for (int i = 0; i < count; ++i)
+            sendValue(sink, stmt, i, columns[i].type);
+        sink.endRow();
+    }
+    if (rc != SQLITE_DONE)
+        fail(db);
 }
 
 ResultSet SqliteDatabase::run(sqlite3 *db, const QString &sql, const rtl::VariantList &params, const Restriction *restriction)
 {
-    Statement s{prepare(db, sql, params, restriction)};
-    ResultSet result;
-    const int count = sqlite3_column_count(s.stmt);
-    int rc = sqlite3_step(s.stmt);
-    for (int i = 0; i < count; ++i) {
-        ResultColumn c;
-        c.name = QString::fromUtf8(sqlite3_column_name(s.stmt, i));
-        c.table = QString::fromUtf8(sqlite3_column_table_name(s.stmt, i));
-        c.column = QString::fromUtf8(sqlite3_column_origin_name(s.stmt, i));
-        const char *declared = sqlite3_column_decltype(s.stmt, i);
-        c.type = typeOfDeclared(QString::fromUtf8(declared ? declared : ""),
-                                rc == SQLITE_ROW ? sqlite3_column_type(s.stmt, i) : SQLITE_TEXT);
-        result.columns.append(c);
-    }
-    for (; rc == SQLITE_ROW; rc = sqlite3_step(s.stmt)) {
-        rtl::VariantList row;
-        row.reserve(count);
-        for (int i = 0; i < count; ++i)
-            row.append(readValue(s.stmt, i, result.columns[i].type));
-        result.rows.append(std::move(row));
-    }
-    if (rc != SQLITE_DONE)
-        fail(db);
-    return result;
+    ResultBuilder builder;
+    read(db, sql, params, restriction, builder);
+    return std::move(builder.result);
 }
 
 qint64 SqliteDatabase::change(sqlite3 *db, const QString &sql, const rtl::VariantList &params, const Restriction *restriction)
 {
-    Statement s{prepare(db, sql, params, restriction)};
+    Running s(*this, db, sql, params, restriction);
     int rc;
-    while ((rc = sqlite3_step(s.stmt)) == SQLITE_ROW) {
+    while ((rc = sqlite3_step(s.stmt())) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE)
         fail(db);
@@ -395,7 +463,9 @@ void SqliteDatabase::setScope(const Scope &scope)
     m_scope = scope;
 }
 
-ResultSet SqliteDatabase::clientQuery(const QString &sql, const rtl::VariantList &params, const Restriction &r)
+// Client SQL stops at the statement time limit.
+template <typename Body>
+auto SqliteDatabase::withDeadline(Body body)
 {
     sqlite3 *db = reader();
     QDeadlineTimer deadline(std::chrono::seconds(m_limits.statementSeconds));
@@ -404,7 +474,18 @@ ResultSet SqliteDatabase::clientQuery(const QString &sql, const rtl::VariantList
         sqlite3 *db;
         ~Cleared() { sqlite3_progress_handler(db, 0, nullptr, nullptr); }
     } cleared{db};
-    return run(db, sql, params, &r);
+    return body(db);
+}
+
+ResultSet SqliteDatabase::clientQuery(const QString &sql, const rtl::VariantList &params, const Restriction &r)
+{
+    return withDeadline([&](sqlite3 *db) { return run(db, sql, params, &r); });
+}
+
+void SqliteDatabase::clientRead(const QString &sql, const rtl::VariantList &params, RowSink &sink)
+{
+    const Restriction reading;
+    withDeadline([&](sqlite3 *db) { read(db, sql, params, &reading, sink); });
 }
 
 void SqliteDatabase::clientScript(const QString &sql) { script(reader(), sql); }

@@ -1,5 +1,6 @@
 #pragma once
 #include "Database.h"
+#include "StatementCache.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -17,6 +18,7 @@ public:
     qint64 execute(const QString &sql, const rtl::VariantList &params) override;
     void setScope(const Scope &scope) override;
     ResultSet clientQuery(const QString &sql, const rtl::VariantList &params, const Restriction &r) override;
+    void clientRead(const QString &sql, const rtl::VariantList &params, RowSink &sink) override;
     void clientScript(const QString &sql) override;
     QString clientTable(const QString &table) const override;
     QString lockClause() const override { return {}; } // BEGIN IMMEDIATE holds the database
@@ -27,21 +29,21 @@ public:
     void rollback() override;
     void setDateFormat(const QString &) override {}
 
-    // What the authorizer of a client statement checks against.
-    struct Authorization {
-        const Restriction *restriction;
-        QByteArray dataSchema;
-    };
-
 private:
+    class Running;
     sqlite3 *open(const QString &path);
     sqlite3 *reader();
-    sqlite3_stmt *prepare(sqlite3 *db, const QString &sql, const rtl::VariantList &params, const Restriction *restriction);
+    StatementCache::Entry compile(sqlite3 *db, const QByteArray &key, const QByteArray &text, const Restriction *restriction);
+    void read(sqlite3 *db, const QString &sql, const rtl::VariantList &params, const Restriction *restriction, RowSink &sink);
+    template <typename Body>
+    auto withDeadline(Body body);
     ResultSet run(sqlite3 *db, const QString &sql, const rtl::VariantList &params, const Restriction *restriction);
     qint64 change(sqlite3 *db, const QString &sql, const rtl::VariantList &params, const Restriction *restriction);
     static void script(sqlite3 *db, const QString &sql);
     [[noreturn]] void fail(sqlite3 *db, const QString &context = QString());
 
+    StatementCache m_statements;       // of m_db
+    StatementCache m_readerStatements; // of m_reader
     sqlite3 *m_db = nullptr;
     sqlite3 *m_reader = nullptr; // client SQL's connection, opened at its first statement
     QString m_dataSchema;        // the data file's name there

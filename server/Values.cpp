@@ -22,36 +22,39 @@ QString isoText(rtl::DateTime value)
 
 namespace {
 
+char16_t unit(QChar c) { return c.unicode(); }
+char16_t unit(char c) { return uchar(c); }
+
 // Reads count digits at text[pos]; false when they are not all there.
-bool digits(const QString &text, qsizetype pos, int count, int &value)
+template <typename Text>
+bool digits(Text text, qsizetype pos, int count, int &value)
 {
     if (pos + count > text.size())
         return false;
     value = 0;
     for (int i = 0; i < count; ++i) {
-        const QChar c = text[pos + i];
-        if (!c.isDigit())
+        const char16_t c = unit(text[pos + i]);
+        if (c < u'0' || c > u'9')
             return false;
-        value = value * 10 + c.digitValue();
+        value = value * 10 + (c - u'0');
     }
     return true;
 }
 
-QChar at(const QString &text, qsizetype pos) { return pos < text.size() ? text[pos] : QChar(); }
-
-} // namespace
+template <typename Text>
+char16_t at(Text text, qsizetype pos) { return pos < text.size() ? unit(text[pos]) : u'\0'; }
 
 // yyyy-mm-dd[( |T)hh:nn[:ss[.fraction]]][zone]: read by hand, as every date column of every row
 // passes here.
-bool parseIso(const QString &raw, rtl::DateTime &value)
+template <typename Text>
+bool parseIsoText(Text text, rtl::DateTime &value)
 {
-    const QString text = raw.trimmed();
     int year, month, day, hour = 0, minute = 0, second = 0, msec = 0;
     if (!digits(text, 0, 4, year) || at(text, 4) != u'-' || !digits(text, 5, 2, month) || at(text, 7) != u'-'
         || !digits(text, 8, 2, day))
         return false;
     qsizetype pos = 10;
-    if (pos < text.size() && (text[pos] == u' ' || text[pos] == u'T')) {
+    if (at(text, pos) == u' ' || at(text, pos) == u'T') {
         if (!digits(text, pos + 1, 2, hour) || at(text, pos + 3) != u':' || !digits(text, pos + 4, 2, minute))
             return false;
         pos += 6;
@@ -61,12 +64,12 @@ bool parseIso(const QString &raw, rtl::DateTime &value)
             pos += 3;
             if (at(text, pos) == u'.') {
                 int scale = 100;
-                for (++pos; pos < text.size() && text[pos].isDigit(); ++pos, scale /= 10)
-                    msec += text[pos].digitValue() * scale;
+                for (++pos; at(text, pos) >= u'0' && at(text, pos) <= u'9'; ++pos, scale /= 10)
+                    msec += (at(text, pos) - u'0') * scale;
             }
         }
     }
-    if (pos < text.size() && text[pos] != u'+' && text[pos] != u'-' && text[pos] != u'Z')
+    if (pos < text.size() && at(text, pos) != u'+' && at(text, pos) != u'-' && at(text, pos) != u'Z')
         return false;
     const QDate date(year, month, day);
     const QTime time(hour, minute, second, msec);
@@ -77,6 +80,11 @@ bool parseIso(const QString &raw, rtl::DateTime &value)
     value = rtl::DateTime(whole < 0 ? whole - fraction : whole + fraction);
     return true;
 }
+
+} // namespace
+
+bool parseIso(const QString &text, rtl::DateTime &value) { return parseIsoText(QStringView(text).trimmed(), value); }
+bool parseIso(QByteArrayView text, rtl::DateTime &value) { return parseIsoText(text.trimmed(), value); }
 
 bool parseUserDate(const QString &text, const QString &format, rtl::DateTime &value)
 {

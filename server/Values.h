@@ -9,6 +9,7 @@ namespace server {
 // stored without time compare with date literals as the calendar does.
 QString isoText(rtl::DateTime value);
 bool parseIso(const QString &text, rtl::DateTime &value);
+bool parseIso(QByteArrayView text, rtl::DateTime &value); // as stored: UTF-8
 
 // A date (optionally with time) written in the user's date format, e.g. dd/mm/yyyy.
 bool parseUserDate(const QString &text, const QString &format, rtl::DateTime &value);

@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdio>
 #include <pthread.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <thread>
 
@@ -47,6 +48,9 @@ int main(int argc, char **argv)
         printf("pravel-appserver %s\n", qPrintable(server::serverVersion()));
         return 0;
     }
+    // The server never reads SQLite's memory statistics, whose global lock every allocation of
+    // every connection would otherwise take.
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     try {
         const server::Options options = server::parseOptions(arguments);
         if (options.help) {
