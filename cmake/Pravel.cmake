@@ -39,6 +39,8 @@ function(pravel_test)
   cmake_parse_arguments(T "WIDGETS;SERVER;BOTH_ENGINES" "NAME;AREA" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
+  # The header-only helpers of tests/support and tests/uisupport.
+  target_include_directories(${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   if(NOT T_WIDGETS)
     target_link_libraries(${T_NAME} PRIVATE GTest::gtest_main)
   endif()

@@ -15,10 +15,7 @@ void ServerSuite::SetUp() { PRAVEL_REQUIRE_SERVER(s_server); }
 std::unique_ptr<data::SDCOMConnection> ServerSuite::connect(const QString &user)
 {
     auto connection = std::make_unique<data::SDCOMConnection>();
-    connection->setObjectName(QStringLiteral("DCOMCnction"));
-    connection->setComputerName(server().address());
-    connection->setServerName(QString::fromLatin1(testsupport::TestServer::ProgId));
-    const int code = ProgramLogin(*connection, server(), user);
+    const int code = testsupport::ProgramLogin(*connection, server(), user);
     EXPECT_NE(code, 1);
     EXPECT_NE(code, 2);
     return connection;

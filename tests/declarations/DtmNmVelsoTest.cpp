@@ -11,16 +11,11 @@
 #include "rtl/Exception.h"
 #include "rtl/SessionGlobals.h"
 #include "Printers.h"
+#include "support/MailSink.h"
+#include "support/ModuleConnection.h"
 #include "support/TestServer.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
-#include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -38,48 +33,7 @@ constexpr double kCarlos = 10456789;
 constexpr double kJose = 30678912;    // active contract C1-003, ANA020
 constexpr double kPedro = 41234567;   // only an inactive contract
 
-struct Mail {
-    QStringList to;
-    QString subject;
-    QString body;
-};
-
-// The SMTP server the application server delivers to: each message becomes a JSON file.
-class MailSink {
-public:
-    MailSink()
-    {
-        m_process.start(QStringLiteral("/usr/bin/python3"),
-                        {QStringLiteral(PRAVEL_SMTP_SINK), m_folder.path()});
-        if (m_process.waitForReadyRead(10000)) m_port = m_process.readLine().trimmed().toInt();
-    }
-    ~MailSink()
-    {
-        m_process.kill();
-        m_process.waitForFinished();
-    }
-    int port() const { return m_port; }
-    int count() const { return int(QDir(m_folder.path()).entryList({QStringLiteral("*.json")}).size()); }
-    // Waits until there are count mails in all; answers the last one.
-    std::optional<Mail> waitFor(int total) const
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (count() < total && timer.elapsed() < 20000) QThread::msleep(50);
-        const QStringList files = QDir(m_folder.path()).entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
-        if (files.size() < total) return std::nullopt;
-        QFile file(m_folder.filePath(files.value(total - 1)));
-        file.open(QIODevice::ReadOnly);
-        const QJsonObject o = QJsonDocument::fromJson(file.readAll()).object();
-        return Mail{o.value(QLatin1String("to")).toVariant().toStringList(), o.value(QLatin1String("subject")).toString(),
-                    o.value(QLatin1String("body")).toString().remove(u'\r')};
-    }
-
-private:
-    QTemporaryDir m_folder;
-    QProcess m_process;
-    int m_port = 0;
-};
+using testsupport::MailSink;
 
 class DtmNmVelsoTest : public testing::Test {
 protected:
@@ -92,16 +46,7 @@ protected:
              QStringLiteral("rrhh@minandina.pe"), QStringLiteral("--smtp-retry-seconds"), QStringLiteral("1")});
         if (server->skipped()) return;
         connection = new data::SDCOMConnection;
-        connection->setObjectName(QStringLiteral("DCOMCnction"));
-        connection->setComputerName(server->address());
-        connection->setServerName(QString::fromLatin1(testsupport::TestServer::ProgId));
-        const auto menu = server->login();
-        VariantList login{Variant(VariantList{menu.session, QStringLiteral("ADMIN"),
-                                              testsupport::TestServer::demoPassword(), QStringLiteral("D"), 1,
-                                              QStringLiteral("KNmVelso"), QStringLiteral("127.0.0.1"),
-                                              QStringLiteral("HTTP")}),
-                          Variant(), Variant()};
-        ASSERT_EQ(connection->AppServer().Call(QStringLiteral("ProgramLogin"), login).toInt(), 0);
+        ASSERT_EQ(testsupport::ProgramLogin(*connection, *server, QStringLiteral("ADMIN")), 0);
         VariantList company{Variant(VariantList{1})};
         connection->AppServer().Call(QStringLiteral("AsignaEmpresa"), company);
         rtl::Application::instance().Tag = 1;

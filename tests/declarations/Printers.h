@@ -1,11 +1,9 @@
 #pragma once
 // Readable failure messages for the values these tests compare.
 #include "rtl/DateTime.h"
+#include "support/Printers.h"
 
-#include <QString>
 #include <ostream>
-
-inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace rtl {
 inline void PrintTo(DateTime value, std::ostream *out)

@@ -1,10 +1,10 @@
+#include "uisupport/Screenshot.h"
 #include "uisupport/ScriptedDialogs.h"
 
 #include "db/ClientDataSet.h"
 #include "db/Field.h"
 #include "dialogs/FrmDependInfo.h"
 
-#include <QDir>
 #include <QTableView>
 #include <gtest/gtest.h>
 
@@ -46,9 +46,7 @@ TEST(FrmDependInfoTest, Screenshot)
 {
     TFrmDependInfo dialog(nullptr, QStringList{"libDependVersioned.so", "libDependPlain.so"} + LibreriasVinculadas());
     uisupport::dialogs().onModal([](QDialog &shown) {
-        const QString folder = QString(PRAVEL_BUILD_DIR) + "/screenshots";
-        QDir().mkpath(folder);
-        EXPECT_TRUE(shown.grab().save(folder + "/linked-libraries.png"));
+        EXPECT_FALSE(uisupport::saveScreenshot(shown, QStringLiteral("linked-libraries")).isEmpty());
     });
     ui::Dialogs::instance().runModal(dialog);
 }

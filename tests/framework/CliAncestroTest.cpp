@@ -1,3 +1,4 @@
+#include "support/ModuleConnection.h"
 #include "support/TestServer.h"
 #include "uisupport/ScriptedDialogs.h"
 
@@ -17,19 +18,6 @@ using rtl::Variant;
 using rtl::VarArrayOf;
 using testsupport::TestServer;
 
-namespace {
-
-// Logs the connection in as the module does, so that it carries a session.
-void programLogin(data::SDCOMConnection &connection)
-{
-    rtl::VariantList args{VarArrayOf({QString(), TestServer::Admin, TestServer::demoPassword(), "D", 1, "KNmVelso",
-                                      "127.0.0.1", "DCOM"}),
-                          Variant(), Variant()};
-    ASSERT_NE(connection.AppServer().Call("ProgramLogin", args).toInt(), 1) << rtl::VarToStr(args[2]).toStdString();
-}
-
-} // namespace
-
 class ExecRemoteFunctionTest : public testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -37,10 +25,7 @@ protected:
         server = new TestServer;
         if (server->skipped()) return;
         connection = new data::SDCOMConnection;
-        connection->setObjectName("DCOMCnction");
-        connection->setComputerName(server->address());
-        connection->setServerName(TestServer::ProgId);
-        programLogin(*connection);
+        ASSERT_EQ(testsupport::ProgramLogin(*connection, *server, TestServer::Admin), 0);
     }
     static void TearDownTestSuite()
     {

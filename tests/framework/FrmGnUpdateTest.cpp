@@ -1,4 +1,4 @@
-#include "Screenshot.h"
+#include "uisupport/Screenshot.h"
 #include "uisupport/ScriptedDialogs.h"
 
 #include "db/ClientDataSet.h"
@@ -109,7 +109,7 @@ TEST(FrmGnUpdateTest, SearchSelectsFirstMatchingDescription)
         window.EdtCampos->setText("DECLARA");
         EXPECT_EQ(window.StrngGrdUpdate->currentRow(), 1);
         window.StrngGrdUpdate->item(1, 3)->setText("R");
-        SaveScreenshot(window, "group-update");
+        uisupport::saveScreenshot(window, "group-update");
         window.SpeedButton2->click();
     });
     QString pares;

@@ -1,4 +1,4 @@
-#include "Screenshot.h"
+#include "uisupport/Screenshot.h"
 #include "uisupport/ScriptedDialogs.h"
 
 #include "framework/FrmCliAncestro.h"
@@ -67,7 +67,7 @@ TEST(InputOptionSelectTest, LayoutFitsTheTexts)
         EXPECT_GT(button(dialog, "Cancelar")->y(), ok->geometry().bottom());
         EXPECT_GE(dialog.width(), 287);
         EXPECT_GE(dialog.height(), group->geometry().bottom());
-        SaveScreenshot(dialog, "option-dialog");
+        uisupport::saveScreenshot(dialog, "option-dialog");
     });
     EXPECT_EQ(InputOptionSelect(&owner, " Ocasión de la declaración ", kOptions, "", 0), -1);
 }

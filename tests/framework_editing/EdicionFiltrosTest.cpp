@@ -1,3 +1,4 @@
+#include "support/MessageOf.h"
 #include "support/WindowSuite.h"
 #include "uisupport/ScriptedDialogs.h"
 
@@ -28,7 +29,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "Printers.h"
+#include "support/Printers.h"
 
 using namespace framework;
 using testsupport::TestServer;
@@ -36,19 +37,11 @@ using uisupport::dialogs;
 
 namespace {
 
+using testsupport::messageOf;
+
 const char *const kColumnas[] = {"COD_EMPR", "COD_EMPL", "NRO_CONT", "COD_CARG", "OPO_ENTR", "EST_DDJJ", "CGR_ENTR",
                                  "FEC_ACAR", "FIN_PDJJ", "FLI_PDJJ", "FEC_RCGR", "FEN_PDJJ", "FIV_ODJJ", "FLV_ODJJ",
                                  "FEC_RCUM", "FEC_PERU", "ACT_USUA", "ACT_HORA", "ACT_ESTA"};
-
-QString messageOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const rtl::Exception &error) {
-        return error.message();
-    }
-    return QStringLiteral("<no error>");
-}
 
 } // namespace
 

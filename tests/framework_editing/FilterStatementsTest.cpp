@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Printers.h"
+#include "support/Printers.h"
 
 using namespace framework;
 

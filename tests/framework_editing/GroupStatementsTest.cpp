@@ -9,23 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include "Printers.h"
+#include "support/MessageOf.h"
+#include "support/Printers.h"
 
 using namespace framework;
-
-namespace {
-
-QString errorOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const rtl::Exception &error) {
-        return error.message();
-    }
-    return QString();
-}
-
-} // namespace
+using testsupport::messageOf;
 
 TEST(GroupStatements, DeleteStatementOfTheMainQuery)
 {
@@ -116,12 +104,12 @@ TEST(GroupStatements, QueriesRefusedForGroupStatements)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.sql);
-        const QString deleteError = errorOf([&] { SqlBorradoGrupo(c.sql); });
-        EXPECT_EQ(deleteError, errorOf([&] { VerificarConsultaGrupo(c.sql); }));
+        const QString deleteError = messageOf([&] { SqlBorradoGrupo(c.sql); });
+        EXPECT_EQ(deleteError, messageOf([&] { VerificarConsultaGrupo(c.sql); }));
         if (c.singleTable) EXPECT_EQ(deleteError, single);
         else EXPECT_TRUE(deleteError.contains("WHERE")) << deleteError.toStdString();
     }
-    EXPECT_EQ(errorOf([] { VerificarConsultaGrupo("SELECT * FROM NM_VELSO WHERE OBS_VELS = 'a, b JOIN c'"); }), QString());
+    EXPECT_EQ(messageOf([] { VerificarConsultaGrupo("SELECT * FROM NM_VELSO WHERE OBS_VELS = 'a, b JOIN c'"); }), "<no error>");
 }
 
 TEST(GroupStatements, TableOfTheGeneralLogRow)

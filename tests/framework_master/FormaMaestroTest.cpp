@@ -1,3 +1,4 @@
+#include "support/MessageOf.h"
 #include "support/WindowSuite.h"
 #include "uisupport/Screenshot.h"
 #include "uisupport/ScriptedDialogs.h"
@@ -36,6 +37,8 @@ using uisupport::dialogs;
 
 namespace {
 
+using testsupport::messageOf;
+
 using Buttons = QSet<TNavigateBtn>;
 const Buttons kAll = {controls::nbFirst, controls::nbPrior, controls::nbNext, controls::nbLast, controls::nbInsert,
                       controls::nbDelete, controls::nbEdit, controls::nbPost, controls::nbCancel};
@@ -44,16 +47,6 @@ Buttons without(Buttons buttons, std::initializer_list<TNavigateBtn> hidden)
 {
     for (TNavigateBtn b : hidden) buttons.remove(b);
     return buttons;
-}
-
-QString messageOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const rtl::Exception &error) {
-        return error.message();
-    }
-    return QStringLiteral("<no error>");
 }
 
 // The menu's hand-off through the suite's parameter library, as the menu leaves it.

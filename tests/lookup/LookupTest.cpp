@@ -5,7 +5,7 @@
 #include "qbe/KQBE.h"
 #include "qbe/KSDBQbe.h"
 #include "qbe/QbeServer.h"
-#include "qbe/QtPrinters.h"
+#include "support/Printers.h"
 #include "uisupport/ScriptedDialogs.h"
 
 #include "controls/KsCmbCodigo.h"

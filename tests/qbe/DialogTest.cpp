@@ -1,7 +1,7 @@
 // The example dialog driven as a user would: scripted answers to its questions and modal runs.
 #include "qbe/KQBE.h"
 #include "qbe/SavedQueries.h"
-#include "QtPrinters.h"
+#include "support/Printers.h"
 #include "uisupport/ScriptedDialogs.h"
 
 #include "controls/KsCmbCodigo.h"

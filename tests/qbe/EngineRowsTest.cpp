@@ -1,6 +1,6 @@
 // Which columns of the dataset the engine offers as example rows.
 #include "qbe/KSDBQbe.h"
-#include "QtPrinters.h"
+#include "support/Printers.h"
 
 #include "db/ClientDataSet.h"
 #include "db/Field.h"

@@ -4,7 +4,7 @@
 #include "qbe/KSDBQbe.h"
 #include "qbe/QbeError.h"
 #include "QbeServer.h"
-#include "QtPrinters.h"
+#include "support/Printers.h"
 
 #include "qbe/KQBE.h"
 #include "uisupport/ScriptedDialogs.h"

@@ -1,7 +1,7 @@
 // The statements of the engine, as text: FROM analysis, company restriction, joined filters.
 #include "qbe/EngineStatements.h"
 #include "qbe/QbeError.h"
-#include "QtPrinters.h"
+#include "support/Printers.h"
 
 #include <gtest/gtest.h>
 

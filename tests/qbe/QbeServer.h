@@ -3,6 +3,7 @@
 #include "data/SClientDataSet.h"
 #include "data/SDCOMConnection.h"
 #include "rtl/Variant.h"
+#include "support/ModuleConnection.h"
 #include "support/TestServer.h"
 
 #include <gtest/gtest.h>
@@ -15,16 +16,7 @@ struct QbeServer {
     {
         if (server.skipped())
             return;
-        connection.setObjectName(QStringLiteral("DCOMCnction"));
-        connection.setComputerName(server.address());
-        connection.setServerName(QString::fromLatin1(testsupport::TestServer::ProgId));
-        const auto menu = server.login();
-        rtl::VariantList login{rtl::Variant(rtl::VariantList{menu.session, QStringLiteral("ADMIN"),
-                                                             testsupport::TestServer::demoPassword(),
-                                                             QStringLiteral("D"), 1, QStringLiteral("KNmVelso"),
-                                                             QStringLiteral("127.0.0.1"), QStringLiteral("HTTP")}),
-                               rtl::Variant(), rtl::Variant()};
-        connection.AppServer().Call(QStringLiteral("ProgramLogin"), login);
+        testsupport::ProgramLogin(connection, server, QString::fromLatin1(testsupport::TestServer::Admin));
         // The cases read across companies: the session works in all of them, as after choosing "Todas".
         rtl::VariantList all{rtl::VarArrayOf({0})};
         connection.AppServer().Call(QStringLiteral("AsignaEmpresa"), all);

@@ -1,6 +1,6 @@
 // Saved queries as .kqb files below a temporary suite folder.
 #include "qbe/SavedQueries.h"
-#include "QtPrinters.h"
+#include "support/Printers.h"
 
 #include "rtl/Exception.h"
 #include "rtl/IniFile.h"

@@ -3,6 +3,7 @@
 #include "CannedServer.h"
 #include "rpc/Client.h"
 #include "rtl/Exception.h"
+#include "support/MessageOf.h"
 
 #include <QCborArray>
 #include <QCborMap>
@@ -10,6 +11,8 @@
 #include <cmath>
 
 namespace {
+
+using testsupport::messageOf;
 
 const QString invalidAnswer = QStringLiteral("Respuesta no válida del servidor de aplicaciones");
 
@@ -30,17 +33,6 @@ QByteArray oneIntegerField(const QCborArray &rows) { return openAnswer({field("i
 
 QCborValue date(double days) { return QCborValue(QCborTag(61899), days); }
 
-// Messages start with the text given here.
-QString failureOf(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const rtl::Exception &e) {
-        return e.message();
-    }
-    return QStringLiteral("(no error)");
-}
-
 struct BadAnswer {
     const char *name;
     QByteArray body;
@@ -55,7 +47,7 @@ TEST_P(BadOpenAnswer, IsAClearError)
 {
     CannedServer server(GetParam().body);
     rpc::Client client(server.address());
-    const QString message = failureOf([&] { client.open(QStringLiteral("DtsPNmVelso"), QStringLiteral("SELECT 1")); });
+    const QString message = messageOf([&] { client.open(QStringLiteral("DtsPNmVelso"), QStringLiteral("SELECT 1")); });
     EXPECT_TRUE(message.startsWith(GetParam().message)) << message.toStdString();
 }
 
@@ -88,7 +80,7 @@ TEST_P(BadMethodAnswer, IsAClearError)
     CannedServer server(GetParam().body);
     rpc::Client client(server.address());
     rtl::VariantList args;
-    const QString message = failureOf([&] { client.callMethod(QStringLiteral("GetServerDate"), args); });
+    const QString message = messageOf([&] { client.callMethod(QStringLiteral("GetServerDate"), args); });
     EXPECT_TRUE(message.startsWith(GetParam().message)) << message.toStdString();
 }
 
@@ -120,7 +112,7 @@ TEST(Client, AnAnswerLongerThanTheLimitIsRefused)
     CannedServer server(openAnswer({field("string", 12)}, QCborArray{QCborArray{QString(4096, u'x')}}));
     rpc::Client client(server.address());
     client.setMaxAnswerBytes(1024);
-    const QString message = failureOf([&] { client.open(QStringLiteral("DtsPNmVelso"), QStringLiteral("SELECT 1")); });
+    const QString message = messageOf([&] { client.open(QStringLiteral("DtsPNmVelso"), QStringLiteral("SELECT 1")); });
     EXPECT_TRUE(message.startsWith(QStringLiteral("La respuesta del servidor de aplicaciones http://%1 supera 1024 bytes")
                                        .arg(server.address())))
         << message.toStdString();
@@ -131,7 +123,7 @@ TEST(Client, ADroppedConnectionIsSaidInSpanishWithTheTransportDetail)
     CannedServer server(std::nullopt);
     rpc::Client client(server.address());
     rtl::VariantList args;
-    const QString message = failureOf([&] { client.callMethod(QStringLiteral("GetServerDate"), args); });
+    const QString message = messageOf([&] { client.callMethod(QStringLiteral("GetServerDate"), args); });
     EXPECT_TRUE(message.startsWith(QStringLiteral("Se perdió la conexión con el servidor de aplicaciones http://%1 (")
                                        .arg(server.address())))
         << message.toStdString();
@@ -146,7 +138,7 @@ TEST(Client, AServerThatIsNotThereIsSaidInSpanish)
     }
     rpc::Client client(address);
     rtl::VariantList args;
-    const QString message = failureOf([&] { client.callMethod(QStringLiteral("GetServerDate"), args); });
+    const QString message = messageOf([&] { client.callMethod(QStringLiteral("GetServerDate"), args); });
     EXPECT_TRUE(message.startsWith(QStringLiteral("No se pudo conectar con el servidor de aplicaciones"))) << message.toStdString();
 }
 

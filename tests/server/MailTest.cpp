@@ -1,8 +1,8 @@
+#include "support/MailSink.h"
 #include "support/TestServer.h"
 
 #include "rtl/Exception.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QThread>
@@ -13,43 +13,7 @@ namespace {
 using rtl::Variant;
 using rtl::VariantList;
 
-// Debian's aiosmtpd on loopback, writing each message it receives into a folder.
-class MailSink {
-public:
-    MailSink(int port, const QString &folder, const QStringList &tls = {}) : m_folder(folder)
-    {
-        QDir().mkpath(folder);
-        m_process.start(QStringLiteral("/usr/bin/python3"),
-                        QStringList{QStringLiteral(SMTP_SINK), QString::number(port), folder} + tls);
-        if (!m_process.waitForReadyRead(10000) || !m_process.readAll().contains("ready"))
-            throw rtl::Exception(QStringLiteral("the mail sink did not start: %1").arg(QString::fromUtf8(m_process.readAllStandardError())));
-    }
-    ~MailSink()
-    {
-        m_process.terminate();
-        m_process.waitForFinished(5000);
-    }
-    // The first message that arrives within the time limit.
-    QString waitForMail(int ms) const
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < ms) {
-            const QStringList mails = QDir(m_folder).entryList({QStringLiteral("*.eml")});
-            if (!mails.isEmpty()) {
-                QFile file(m_folder + QLatin1Char('/') + mails.first());
-                file.open(QIODevice::ReadOnly);
-                return QString::fromUtf8(file.readAll());
-            }
-            QThread::msleep(50);
-        }
-        return {};
-    }
-
-private:
-    QString m_folder;
-    QProcess m_process;
-};
+using testsupport::MailSink;
 
 void sendNotice(const testsupport::TestServer &server)
 {
@@ -64,7 +28,6 @@ void sendNotice(const testsupport::TestServer &server)
 TEST(Mail, DeliveredOverSmtpAfterRetries)
 {
     const int port = testsupport::FreePort();
-    QTemporaryDir folder;
     testsupport::TestServer server({QStringLiteral("--smtp-url"), QStringLiteral("smtp://127.0.0.1:%1").arg(port),
                                     QStringLiteral("--smtp-security"), QStringLiteral("none"), QStringLiteral("--smtp-from"),
                                     QStringLiteral("rrhh@minandina.pe"), QStringLiteral("--smtp-retry-seconds"), QStringLiteral("1")});
@@ -75,13 +38,13 @@ TEST(Mail, DeliveredOverSmtpAfterRetries)
     while (!server.log().contains(QStringLiteral("attempt 1 failed")) && timer.elapsed() < 10000)
         QThread::msleep(50);
     ASSERT_TRUE(server.log().contains(QStringLiteral("attempt 1 failed"))) << server.log().toStdString();
-    MailSink sink(port, folder.filePath(QStringLiteral("mail")));
-    const QString mail = sink.waitForMail(10000);
-    ASSERT_FALSE(mail.isEmpty()) << server.log().toStdString();
-    EXPECT_TRUE(mail.contains(QStringLiteral("X-Rcpt: carlos.quispe@minandina.pe")));
-    EXPECT_TRUE(mail.contains(QStringLiteral("From: rrhh@minandina.pe")));
-    EXPECT_TRUE(mail.contains(QStringLiteral("Subject: =?UTF-8?B?")));
-    EXPECT_TRUE(mail.contains(QStringLiteral("Su plazo vence el 21/03/2024.")));
+    MailSink sink(port);
+    const auto mail = sink.waitFor(1, 10000);
+    ASSERT_TRUE(mail) << server.log().toStdString();
+    EXPECT_EQ(mail->to, QStringList{QStringLiteral("carlos.quispe@minandina.pe")});
+    EXPECT_EQ(mail->from, QStringLiteral("rrhh@minandina.pe"));
+    EXPECT_TRUE(mail->raw.contains(QStringLiteral("Subject: =?UTF-8?B?")));
+    EXPECT_TRUE(mail->body.contains(QStringLiteral("Su plazo vence el 21/03/2024.")));
 }
 
 class SecureMail : public testing::TestWithParam<const char *> {};
@@ -99,14 +62,14 @@ TEST_P(SecureMail, DeliveredWithAVerifiedCertificate)
     if (made != 0)
         GTEST_SKIP() << "openssl cannot make a test certificate";
     const int port = testsupport::FreePort();
-    MailSink sink(port, folder.filePath(QStringLiteral("mail")), {mode, cert, key});
+    MailSink sink(port, {mode, cert, key});
     const QString scheme = mode == QLatin1String("ssl") ? QStringLiteral("smtps") : QStringLiteral("smtp");
     testsupport::TestServer server({QStringLiteral("--smtp-url"), QStringLiteral("%1://127.0.0.1:%2").arg(scheme).arg(port),
                                     QStringLiteral("--smtp-security"), mode, QStringLiteral("--smtp-ca-file"), cert,
                                     QStringLiteral("--smtp-from"), QStringLiteral("rrhh@minandina.pe")});
     PRAVEL_REQUIRE_SERVER(&server);
     sendNotice(server);
-    EXPECT_FALSE(sink.waitForMail(10000).isEmpty()) << server.log().toStdString();
+    EXPECT_TRUE(sink.waitFor(1, 10000)) << server.log().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, SecureMail, testing::Values("starttls", "ssl"));

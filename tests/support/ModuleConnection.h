@@ -8,7 +8,7 @@
 
 namespace testsupport {
 
-// Logs the connection in; answers the login's code.
+// Points the connection at the server and logs it in; answers the login's code.
 int ProgramLogin(data::SDCOMConnection &connection, const TestServer &server, const QString &user);
 // A new connection to server, logged in as user (nullptr when the login failed).
 std::unique_ptr<data::SDCOMConnection> connectModule(const TestServer &server,

@@ -1,5 +1,5 @@
 #pragma once
-// Readable texts in test failures.
+// Readable Qt texts in test failures.
 #include <QString>
 #include <QStringList>
 #include <ostream>
