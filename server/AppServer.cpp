@@ -165,6 +165,26 @@ QByteArray AppServer::dispatch(Call &call, const QCborMap &request, QString &wha
     throw rtl::Exception(QStringLiteral("Operación desconocida: %1").arg(op));
 }
 
+bool AppServer::databaseAnswers()
+{
+    try {
+        auto db = m_pool.acquire();
+        db->query(QStringLiteral("SELECT COUNT(*) FROM PV_VERSI"), {});
+        return true;
+    } catch (const std::exception &e) {
+        fprintf(stderr, "%s health: the database does not answer: %s\n",
+                qPrintable(QDateTime::currentDateTime().toString(Qt::ISODateWithMs)), e.what());
+        return false;
+    }
+}
+
+void AppServer::reload()
+{
+    m_pool.dropIdle();
+    m_outbox.readPassword();
+    fprintf(stderr, "pravel-appserver reloaded: database connections reopened, SMTP password read again\n");
+}
+
 bool AppServer::knowsSession(const QString &token)
 {
     auto db = m_pool.acquire();

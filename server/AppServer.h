@@ -23,6 +23,10 @@ public:
     void createSchema();
     // What a PostgreSQL superuser runs once in the database.
     QString postgresSetup();
+    // Whether the database answers a read now (GET /v1/health).
+    bool databaseAnswers();
+    // SIGHUP: reopens the database connections and reads the SMTP password file again.
+    void reload();
     // Whether the token names a live session (checked before a large request is read).
     bool knowsSession(const QString &token);
     // Answers a CBOR request; failures answer {"error": message}. Writes the call's log line.

@@ -157,6 +157,12 @@ Listener::Listener(AppServer &app) : m_app(app), m_clients(std::make_unique<Clie
     m_http->Get("/v1/ping", [](const httplib::Request &, httplib::Response &response) {
         response.set_content("pravel-appserver\n", "text/plain");
     });
+    // For a balancer or a monitor: 200 only while the database answers.
+    m_http->Get("/v1/health", [this](const httplib::Request &, httplib::Response &response) {
+        const bool answers = m_app.databaseAnswers();
+        response.status = answers ? 200 : 503;
+        response.set_content(answers ? "ok\n" : "database unavailable\n", "text/plain");
+    });
 }
 
 Listener::~Listener() = default;

@@ -53,14 +53,18 @@ size_t readUpload(char *buffer, size_t size, size_t count, void *target)
 
 } // namespace
 
-Outbox::Outbox(Pool &pool, SmtpSettings settings) : m_pool(pool), m_settings(std::move(settings))
+Outbox::Outbox(Pool &pool, SmtpSettings settings) : m_pool(pool), m_settings(std::move(settings)) { readPassword(); }
+
+void Outbox::readPassword()
 {
-    if (!m_settings.passwordFile.isEmpty()) {
-        QFile file(m_settings.passwordFile);
-        if (!file.open(QIODevice::ReadOnly))
-            throw rtl::Exception(QStringLiteral("Cannot read the SMTP password file %1").arg(m_settings.passwordFile));
-        m_password = QString::fromUtf8(file.readAll()).trimmed();
-    }
+    if (m_settings.passwordFile.isEmpty())
+        return;
+    QFile file(m_settings.passwordFile);
+    if (!file.open(QIODevice::ReadOnly))
+        throw rtl::Exception(QStringLiteral("Cannot read the SMTP password file %1").arg(m_settings.passwordFile));
+    const QString password = QString::fromUtf8(file.readAll()).trimmed();
+    std::lock_guard lock(m_passwordMutex);
+    m_password = password;
 }
 
 Outbox::~Outbox() { stop(); }
@@ -157,7 +161,12 @@ QString Outbox::deliver(const rtl::VariantList &row) const
         return QStringLiteral("libcurl could not start");
     const QString to = rtl::VarToStr(row[1]).trimmed();
     Upload upload{message(m_settings.from, to, rtl::VarToStr(row[2]), rtl::VarToStr(row[3]))};
-    const QByteArray url = m_settings.url.toUtf8(), user = m_settings.user.toUtf8(), password = m_password.toUtf8();
+    const QByteArray url = m_settings.url.toUtf8(), user = m_settings.user.toUtf8();
+    QByteArray password;
+    {
+        std::lock_guard lock(m_passwordMutex);
+        password = m_password.toUtf8();
+    }
     const QByteArray from = "<" + m_settings.from.toUtf8() + ">", rcpt = "<" + to.toUtf8() + ">";
     const QByteArray caFile = m_settings.caFile.toUtf8();
     char error[CURL_ERROR_SIZE] = {};

@@ -31,6 +31,8 @@ public:
     // Starts delivering (only when an SMTP server is configured).
     void start();
     void stop();
+    // Reads the SMTP password file again (an administrator changed it).
+    void readPassword();
 
 private:
     void run();
@@ -40,6 +42,7 @@ private:
     Pool &m_pool;
     SmtpSettings m_settings;
     QString m_password;
+    mutable std::mutex m_passwordMutex;
     std::thread m_thread;
     std::mutex m_mutex;
     std::condition_variable m_wake;

@@ -40,6 +40,14 @@ public:
 
     const Storage &storage() const { return m_storage; }
 
+    // Closes the idle connections: later calls open new ones (leased ones close when given back
+    // only if broken, so a call in progress is not disturbed).
+    void dropIdle()
+    {
+        std::lock_guard lock(m_mutex);
+        m_idle.clear();
+    }
+
 private:
     void giveBack(std::unique_ptr<Database> db)
     {

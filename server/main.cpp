@@ -35,12 +35,14 @@ int main(int argc, char **argv)
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
-    // Stop signals are taken by one thread, so that requests in progress finish.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGTERM);
-    sigaddset(&stopSignals, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    // Signals are taken by one thread, so that requests in progress finish (SIGTERM, SIGINT) or
+    // go on (SIGHUP).
+    sigset_t handled;
+    sigemptyset(&handled);
+    sigaddset(&handled, SIGTERM);
+    sigaddset(&handled, SIGINT);
+    sigaddset(&handled, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &handled, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
     // The database, its side files and the key are the server's user's alone.
     umask(077);
@@ -95,13 +97,19 @@ int main(int argc, char **argv)
             return 0;
         warnWithoutUsers(app);
         server::Listener listener(app);
-        std::thread stopper([&] {
+        std::thread signalTaker([&] {
             int signal = 0;
-            sigwait(&stopSignals, &signal);
+            while (sigwait(&handled, &signal) == 0 && signal == SIGHUP) {
+                try {
+                    app.reload();
+                } catch (const rtl::Exception &e) {
+                    fprintf(stderr, "pravel-appserver: reload: %s\n", e.what());
+                }
+            }
             fprintf(stderr, "pravel-appserver stopping\n");
             listener.stop();
         });
-        stopper.detach();
+        signalTaker.detach();
         app.outbox().start();
         listener.run();
         app.outbox().stop();

@@ -202,6 +202,8 @@ void TestServer::crash()
     m_process.reset();
 }
 
+qint64 TestServer::pid() const { return m_process ? m_process->processId() : 0; }
+
 QString TestServer::log() const
 {
     QFile file(m_folder.filePath(QStringLiteral("stderr.log")));

@@ -49,6 +49,8 @@ public:
     // A client for the server, naming the module's remote data module, without a session.
     // With --tls-cert among the arguments the client speaks https and trusts that certificate.
     std::unique_ptr<rpc::Client> client() const;
+    // The running server's process id (0 when stopped).
+    qint64 pid() const;
     // The exit status of the last stop() (0 after a clean stop on SIGTERM).
     int exitCode() const { return m_exitCode; }
 
