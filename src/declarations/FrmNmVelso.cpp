@@ -229,6 +229,7 @@ QWidget *TFrmNmVelso::buildEmployeeGroup()
     KPFieldCodEmpl->DataBaseName = QStringLiteral("DBPravel");
     KPFieldCodEmpl->Servidor = DCOMCnction;
     KPFieldCodEmpl->OnClick = [this] { KPFieldCodEmplClick(); };
+    ui::OpenWithKeys(*DBEdtCodEmpl, *KPFieldCodEmpl);
 
     auto *grid = new QGridLayout(g);
     grid->addWidget(LblNroCont, 0, 0);
@@ -300,6 +301,7 @@ QWidget *TFrmNmVelso::dateRow(const QString &caption, const char *field)
     layout->addWidget(edit);
     layout->addWidget(button);
     layout->addStretch();
+    ui::OpenWithKeys(*edit, *button);
     fDateEdits << edit;
     fDateButtons << button;
     return row;

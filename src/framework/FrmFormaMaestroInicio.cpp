@@ -160,10 +160,11 @@ bool TfrmFormaMaestro::FormCreate()
 
 void TfrmFormaMaestro::prepararComponentes()
 {
+    // Two glyph states side by side: each a 16 x 16 picture.
     for (lookup::TKPField *lookupField : findChildren<lookup::TKPField *>())
-        lookupField->setGlyph(controls::picture(QStringLiteral("KPFIELD"), QSize(16, 16)));
+        lookupField->setGlyph(controls::picture(QStringLiteral("KPFIELD"), QSize(32, 16)));
     for (controls::TKsFecha *dateField : findChildren<controls::TKsFecha *>())
-        dateField->setGlyph(controls::picture(QStringLiteral("Fecha"), QSize(16, 16)));
+        dateField->setGlyph(controls::picture(QStringLiteral("Fecha"), QSize(32, 16)));
     for (qbe::TKSDBQbe *qbeButton : findChildren<qbe::TKSDBQbe *>())
         qbeButton->setGlyph(controls::picture(QStringLiteral("QBE"), qbeButton == DBQbe1 ? QSize(24, 24) : QSize(16, 16)));
     for (controls::TKNavegador *navegador : findChildren<controls::TKNavegador *>())

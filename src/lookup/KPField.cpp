@@ -74,6 +74,7 @@ TKPField::TKPField(QWidget *owner) : ui::SpeedButton(owner)
     setFlat(true);
     setNumGlyphs(2);
     setGlyph(ui::resourcePixmap(QStringLiteral("KPFIELD"), QSize(48, 21)));
+    setMinimumSize(24, 21);
     resize(24, 21);
 }
 

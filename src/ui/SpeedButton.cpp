@@ -3,6 +3,7 @@
 #include "Guarded.h"
 
 #include <QIcon>
+#include <QShortcut>
 
 namespace ui {
 
@@ -66,6 +67,16 @@ void SpeedButton::updateIcon()
     if (m_numGlyphs > 2) icon.addPixmap(state(2), QIcon::Normal, QIcon::On);
     setIcon(icon);
     setIconSize(QSize(width, m_glyph.height()));
+}
+
+void OpenWithKeys(QWidget &field, SpeedButton &button)
+{
+    for (const QKeySequence &keys : {QKeySequence(Qt::Key_F4), QKeySequence(Qt::ALT | Qt::Key_Down)}) {
+        auto *shortcut = new QShortcut(keys, &field, nullptr, nullptr, Qt::WidgetShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, &button, [&button] {
+            if (button.isEnabled()) button.click();
+        });
+    }
 }
 
 } // namespace ui

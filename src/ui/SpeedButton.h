@@ -37,4 +37,8 @@ private:
     int m_groupIndex = 0;
 };
 
+// The keyboard way to a field's picture button (lookup, calendar): F4 or Alt+Down in FIELD
+// clicks BUTTON.
+void OpenWithKeys(QWidget &field, SpeedButton &button);
+
 } // namespace ui

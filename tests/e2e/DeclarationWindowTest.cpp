@@ -619,6 +619,43 @@ TEST_F(DeclarationWindow, QtsOwnTextsAreSpanish)
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel").toStdString(), "Cancelar");
 }
 
+TEST_F(DeclarationWindow, FieldButtonsHaveTheirSizeAndOpenFromTheKeyboard)
+{
+    TFrmNmVelso *w = load();
+    ASSERT_NE(w, nullptr);
+    listAll(*w);
+    w->SpeedButton1Click();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QApplication::processEvents();
+    controls::TKsFecha *calendar = w->BotonFecha(QStringLiteral("FEC_ACAR"));
+    EXPECT_GE(calendar->width(), 28);
+    EXPECT_GE(calendar->iconSize().width(), 16);
+    EXPECT_GE(w->KPFieldCodEmpl->width(), 24);
+    EXPECT_GE(w->KPFieldCodEmpl->height(), 21);
+
+    bool opened = false;
+    dialogs().onModal([&opened](QDialog &window) {
+        opened = window.objectName() == QLatin1String("PravelDate");
+        window.reject();
+    });
+    ui::DBEdit *date = w->EditFecha(QStringLiteral("FEC_ACAR"));
+    date->setFocus();
+    QTest::keyClick(date, Qt::Key_F4);
+    EXPECT_TRUE(opened);
+    opened = false;
+    dialogs().onModal([&opened](QDialog &window) {
+        opened = window.objectName() == QLatin1String("PravelDate");
+        window.reject();
+    });
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    date->setFocus();
+    QTest::keyClick(date, Qt::Key_Down, Qt::AltModifier);
+    EXPECT_TRUE(opened);
+    w->MainDataSet()->Cancel();
+}
+
 TEST_F(DeclarationWindow, PlainMasterFormForTheHost)
 {
     auto *form = reinterpret_cast<QObject *>(PFormCreate(4242));
