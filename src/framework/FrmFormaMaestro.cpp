@@ -10,6 +10,7 @@
 #include "data/SDCOMConnection.h"
 #include "db/DataSource.h"
 #include "db/Field.h"
+#include "notes/KNotas.h"
 #include "qbe/KSDBQbe.h"
 #include "rtl/Application.h"
 #include "rtl/DynamicLibrary.h"
@@ -313,6 +314,8 @@ void TfrmFormaMaestro::buildToolbar()
     PnlFecFilt->setObjectName(QStringLiteral("PnlFecFilt"));
     PnlFecFilt->setFixedSize(208, 26);
     PnlFecFilt->hide();
+    NotasPravel = new notes::TKNotas(PnlMenu);
+    NotasPravel->setObjectName(QStringLiteral("NotasPravel"));
     KNvgdrFrm = new controls::TKNavegador(PnlMenu);
     KNvgdrFrm->setObjectName(QStringLiteral("KNvgdrFrm"));
     KNvgdrFrm->setDataSource(dtsFrm);
@@ -332,7 +335,7 @@ void TfrmFormaMaestro::buildToolbar()
     connect(cmbEmpresa, &QComboBox::activated, this, guarded([this] { cmbEmpresaChange(); }));
 
     for (QWidget *control : std::initializer_list<QWidget *>{SpeedButton1, spbReporte, SpeedButton2, SpeedButton4, spbPreview, DBQbe1,
-                                                             SpFiltroFecha, TBtnFiltro})
+                                                             SpFiltroFecha, TBtnFiltro, NotasPravel})
         bar->addWidget(control);
     bar->addSpacing(6);
     bar->addWidget(KNvgdrFrm);

@@ -23,6 +23,10 @@
 #include <functional>
 #include <memory>
 
+namespace notes {
+class TKNotas;
+}
+
 class QAbstractItemView;
 class QAction;
 class QKeyEvent;
@@ -122,6 +126,7 @@ public:
     ui::SpeedButton *spbPreview = nullptr;
     qbe::TKSDBQbe *DBQbe1 = nullptr;
     ui::SpeedButton *SpFiltroFecha = nullptr;
+    notes::TKNotas *NotasPravel = nullptr;
     QToolButton *TBtnFiltro = nullptr;
     QMenu *PpFiltro = nullptr;
     QWidget *PnlFecFilt = nullptr;

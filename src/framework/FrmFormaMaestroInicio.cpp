@@ -15,6 +15,7 @@
 #include "db/DataSource.h"
 #include "db/Field.h"
 #include "lookup/KPField.h"
+#include "notes/KNotas.h"
 #include "qbe/KSDBQbe.h"
 #include "rpc/ProgramLogin.h"
 #include "rtl/Application.h"
@@ -115,6 +116,7 @@ bool TfrmFormaMaestro::FormCreate()
     rtl::SessionGlobals &session = rtl::Session();
     rtl::Application &application = rtl::Application::instance();
     if (!TituloForma.isEmpty()) application.Title = TituloForma;
+    NotasPravel->TituloForma = TituloForma;
     VariablesVorn().clear();
     session.gStIpLocal = rtl::Platform::IPv4Addresses().value(0);
     prepararComponentes();
@@ -150,6 +152,7 @@ bool TfrmFormaMaestro::FormCreate()
         KDtstLgFrm->setUsuario(session.gStCodUsua);
         TFrmGnUpdate::PLsGn_GenerarEstructura(*main, Lista, DBQbe1->SQLUpperCase);
     }
+    NotasPravel->MostrarImagen(NotasPravel->ExistenNotas());
     construirMenuColumnas();
     CrearControlesFiltroFecha();
     guardarResultados(result);
@@ -337,6 +340,12 @@ void TfrmFormaMaestro::aplicarDerechosNavegador(controls::TKNavegador &navegador
 void TfrmFormaMaestro::entregarSesion()
 {
     for (lookup::TKPField *lookupField : findChildren<lookup::TKPField *>()) lookupField->Servidor = DCOMCnction;
+    for (notes::TKNotas *notas : findChildren<notes::TKNotas *>()) {
+        notas->setServidor(DCOMCnction);
+        notas->Usuario = rtl::Session().gStCodUsua;
+        notas->Forma = objectName();
+        notas->setToolTip(QStringLiteral("Notas ") + rtl::Application::instance().Title);
+    }
     if (data::SClientDataSet *main = MainQuery(); main && !main->RemoteServer()) main->setRemoteServer(DCOMCnction);
 }
 
