@@ -337,9 +337,10 @@ void TfrmFormaMaestro::buildToolbar()
     for (QWidget *control : std::initializer_list<QWidget *>{SpeedButton1, spbReporte, SpeedButton2, SpeedButton4, spbPreview, DBQbe1,
                                                              SpFiltroFecha, TBtnFiltro, NotasPravel})
         bar->addWidget(control);
-    bar->addSpacing(6);
+    // Narrow gaps: the whole bar fits a 1366-pixel screen at 150 %.
+    bar->addSpacing(2);
     bar->addWidget(KNvgdrFrm);
-    bar->addSpacing(6);
+    bar->addSpacing(2);
     bar->addWidget(cmbEmpresa);
     bar->addStretch(1);
 }

@@ -302,6 +302,7 @@ protected:
     void SetUp() override
     {
         Notes::SetUp();
+        if (IsSkipped()) return;
         QDir().mkpath(rtl::PravelPath(QStringLiteral("Version")));
         rtl::VariantList args{QStringLiteral("clave-buzon")};
         admin->AppServer().Call(QStringLiteral("GuardarClaveCorreo"), args);
