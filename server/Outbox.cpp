@@ -1,6 +1,7 @@
 #include "Outbox.h"
 
 #include "rtl/Exception.h"
+#include "rtl/UploadBuffer.h"
 
 #include <QFile>
 #include <QLocale>
@@ -35,20 +36,6 @@ QByteArray message(const QString &from, const QString &to, const QString &subjec
     out += "MIME-Version: 1.0\r\nContent-Type: text/plain; charset=UTF-8\r\nContent-Transfer-Encoding: 8bit\r\n\r\n";
     out += text.toUtf8().replace("\n", "\r\n") + "\r\n";
     return out;
-}
-
-struct Upload {
-    QByteArray data;
-    qsizetype offset = 0;
-};
-
-size_t readUpload(char *buffer, size_t size, size_t count, void *target)
-{
-    auto *upload = static_cast<Upload *>(target);
-    const size_t n = std::min(size * count, size_t(upload->data.size() - upload->offset));
-    memcpy(buffer, upload->data.constData() + upload->offset, n);
-    upload->offset += qsizetype(n);
-    return n;
 }
 
 } // namespace
@@ -160,7 +147,7 @@ QString Outbox::deliver(const rtl::VariantList &row) const
     if (!curl)
         return QStringLiteral("libcurl could not start");
     const QString to = rtl::VarToStr(row[1]).trimmed();
-    Upload upload{message(m_settings.from, to, rtl::VarToStr(row[2]), rtl::VarToStr(row[3]))};
+    rtl::UploadBuffer upload{message(m_settings.from, to, rtl::VarToStr(row[2]), rtl::VarToStr(row[3]))};
     const QByteArray url = m_settings.url.toUtf8(), user = m_settings.user.toUtf8();
     QByteArray password;
     {
@@ -182,7 +169,7 @@ QString Outbox::deliver(const rtl::VariantList &row) const
         curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.constData());
     curl_easy_setopt(curl, CURLOPT_MAIL_FROM, from.constData());
     curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, recipients);
-    curl_easy_setopt(curl, CURLOPT_READFUNCTION, readUpload);
+    curl_easy_setopt(curl, CURLOPT_READFUNCTION, rtl::UploadBuffer::read);
     curl_easy_setopt(curl, CURLOPT_READDATA, &upload);
     curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);

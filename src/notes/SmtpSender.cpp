@@ -1,6 +1,7 @@
 #include "SmtpSender.h"
 
 #include "rtl/IniFile.h"
+#include "rtl/UploadBuffer.h"
 #include "rtl/PravelPath.h"
 
 #include <QCoreApplication>
@@ -14,20 +15,6 @@
 namespace notes {
 
 namespace {
-
-struct Upload {
-    QByteArray data;
-    qsizetype offset = 0;
-};
-
-size_t readUpload(char *buffer, size_t size, size_t count, void *target)
-{
-    auto *upload = static_cast<Upload *>(target);
-    const size_t n = std::min(size * count, size_t(upload->data.size() - upload->offset));
-    memcpy(buffer, upload->data.constData() + upload->offset, n);
-    upload->offset += qsizetype(n);
-    return n;
-}
 
 bool connectFailure(CURLcode code)
 {
@@ -48,7 +35,7 @@ bool connectFailure(CURLcode code)
 
 void send(const CorreoSettings &settings, const QString &user, const QString &password, const MailMessage &message)
 {
-    Upload upload{MimeMessage(message)};
+    rtl::UploadBuffer upload{MimeMessage(message)};
     CURL *curl = curl_easy_init();
     if (!curl) throw ESmtpConnectError(QStringLiteral("libcurl no está disponible"));
     const QByteArray scheme = settings.useSsl && !settings.explicitTls ? "smtps://" : "smtp://";
@@ -72,7 +59,7 @@ void send(const CorreoSettings &settings, const QString &user, const QString &pa
     }
     curl_easy_setopt(curl, CURLOPT_MAIL_FROM, from.constData());
     curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, recipients);
-    curl_easy_setopt(curl, CURLOPT_READFUNCTION, readUpload);
+    curl_easy_setopt(curl, CURLOPT_READFUNCTION, rtl::UploadBuffer::read);
     curl_easy_setopt(curl, CURLOPT_READDATA, &upload);
     curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
     const CURLcode code = curl_easy_perform(curl);
