@@ -16,6 +16,12 @@ import sys
 from aiosmtpd.smtp import SMTP
 
 
+def text_of(message):
+    """The plain text of a message, also of one with attachments."""
+    part = message.get_body(preferencelist=("plain",))
+    return part.get_content() if part is not None else ""
+
+
 class Store:
     def __init__(self, folder):
         self.folder = folder
@@ -27,7 +33,7 @@ class Store:
         path = os.path.join(self.folder, "%04d.json" % self.count)
         with open(path + ".tmp", "w", encoding="utf-8") as f:
             json.dump({"to": envelope.rcpt_tos, "from": str(message["from"]), "subject": str(message["subject"]),
-                       "body": message.get_content(),
+                       "body": text_of(message),
                        "raw": envelope.original_content.decode("utf-8", "replace")}, f, ensure_ascii=False)
         os.rename(path + ".tmp", path)
         return "250 OK"
