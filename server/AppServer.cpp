@@ -4,6 +4,7 @@
 #include "Methods.h"
 #include "Options.h"
 #include "PgDatabase.h"
+#include "TranslationService.h"
 #include "PgSecurity.h"
 #include "Providers.h"
 #include "SchemaVersions.h"
@@ -34,6 +35,14 @@ static QString printable(const QString &text)
             out += c;
     }
     return out;
+}
+
+static void logCall(const QString &peer, const QString &what, const QString &user, qint64 ms, const QString &outcome)
+{
+    fprintf(stderr, "%s %s call=%s user=%s ms=%lld %s\n",
+            qPrintable(QDateTime::currentDateTime().toString(Qt::ISODateWithMs)), qPrintable(printable(peer)),
+            qPrintable(printable(what)), qPrintable(printable(user.isEmpty() ? QStringLiteral("-") : user)), ms,
+            qPrintable(printable(outcome)));
 }
 
 // One CBOR map and nothing after it.
@@ -214,11 +223,19 @@ QByteArray AppServer::handle(const QByteArray &body, const QString &peer)
         answer = encoded({{QStringLiteral("error"), message}});
         outcome = QStringLiteral("error: ") + message;
     }
-    fprintf(stderr, "%s %s call=%s user=%s ms=%lld %s\n",
-            qPrintable(QDateTime::currentDateTime().toString(Qt::ISODateWithMs)), qPrintable(printable(peer)),
-            qPrintable(printable(what)), qPrintable(printable(user.isEmpty() ? QStringLiteral("-") : user)),
-            qint64(timer.elapsed()), qPrintable(printable(outcome)));
+    logCall(peer, what, user, timer.elapsed(), outcome);
     return answer;
+}
+
+QByteArray AppServer::handleSoap(const QByteArray &body, const QString &peer, int &status)
+{
+    QElapsedTimer timer;
+    timer.start();
+    auto db = m_pool.acquire();
+    const SoapAnswer answer = answerTranslationRequest(*db, body);
+    logCall(peer, QStringLiteral("soap:") + answer.operation, QString(), timer.elapsed(), answer.outcome);
+    status = answer.status;
+    return answer.body;
 }
 
 } // namespace server

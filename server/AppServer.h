@@ -31,6 +31,8 @@ public:
     bool knowsSession(const QString &token);
     // Answers a CBOR request; failures answer {"error": message}. Writes the call's log line.
     QByteArray handle(const QByteArray &body, const QString &peer);
+    // Answers a SOAP request of the translation service; `status` is 500 with a fault.
+    QByteArray handleSoap(const QByteArray &body, const QString &peer, int &status);
 
 private:
     QByteArray dispatch(struct Call &call, const QCborMap &request, QString &what);

@@ -3,6 +3,7 @@
 #include "Sessions.h"
 #include "rtl/Exception.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QtEndian>
 #include <cmath>
@@ -220,6 +221,14 @@ void createCompany(Database &db, int company, const QString &initials, const QSt
                  QString::fromUtf8(people[1].first), QString::fromUtf8(people[1].last), QStringLiteral("rrhh@%1").arg(domain)}});
 }
 
+// The module's texts in English, as the translation service hands them out.
+QString englishTranslation()
+{
+    QFile file(QStringLiteral(":/pravel/server/KNmVelso.en.json"));
+    if (!file.open(QIODevice::ReadOnly)) throw rtl::Exception(QStringLiteral("The demo's English translation is missing"));
+    return QString::fromUtf8(file.readAll());
+}
+
 } // namespace
 
 const QList<DemoUser> &demoUsers()
@@ -230,11 +239,12 @@ const QList<DemoUser> &demoUsers()
         {"CONSUL", "C", "NNNSSNNNN", nullptr},
         {"AUDITOR", "A", "NNNSSNNNN", "NNNSSNNNN"},
         {"BLOQUEO", "C", "SSSSSNNNN", nullptr},
+        {"ENGLISH", "C", "SSSSSSSSS", "SNSSSNNSN", "EN"},
     };
     return users;
 }
 
-void createDemoData(Database &db, const QString &password)
+void createDemoData(Database &db, const QString &password, const QString &translationAddress)
 {
     if (!db.query(QStringLiteral("SELECT COD_EMPR FROM GN_EMPRE"), {}).rows.isEmpty())
         throw rtl::Exception(QStringLiteral("The database already holds companies: demo data is only loaded into an empty one"));
@@ -257,7 +267,7 @@ void createDemoData(Database &db, const QString &password)
             insertRows(db, QStringLiteral("GN_USUAR"),
                        QStringLiteral("COD_USUA NOM_USUA TIP_USUA USU_MBOX COD_LANG FOR_FECH BLO_USUA MEN_BLOQ"),
                        {{code, QStringLiteral("Usuario %1").arg(code), QString::fromLatin1(u.type),
-                         QStringLiteral("%1@minandina.pe").arg(code.toLower()), QStringLiteral("ES"),
+                         QStringLiteral("%1@minandina.pe").arg(code.toLower()), QString::fromLatin1(u.language),
                          QStringLiteral("dd/mm/yyyy"), code == QLatin1String("BLOQUEO") ? QStringLiteral("S") : QStringLiteral("N"),
                          code == QLatin1String("BLOQUEO") ? QStringLiteral("Usuario bloqueado por el administrador") : QString()}});
             setPassword(db, code, password);
@@ -284,6 +294,9 @@ void createDemoData(Database &db, const QString &password)
                    {{QStringLiteral("DJAVISO"), 0, 0, QStringLiteral("Enviar avisos de plazos por correo (S/N)"), QStringLiteral("S")},
                     {QStringLiteral("DJDIASP"), 1, 1, QStringLiteral("Días hábiles para presentar la declaración"), QStringLiteral("15")},
                     {QStringLiteral("DJDIASP"), 0, 0, QStringLiteral("Días hábiles para presentar la declaración"), QStringLiteral("15")}});
+        insertRows(db, QStringLiteral("GN_WEBSE"), QStringLiteral("TIP_SERV WES_URLU"), {{QStringLiteral("EML"), translationAddress}});
+        insertRows(db, QStringLiteral("GN_TRADU"), QStringLiteral("COD_LANG COD_PROG DOC_TRAD"),
+                   {{QStringLiteral("EN"), QStringLiteral("KNmVelso"), englishTranslation()}});
         insertRows(db, QStringLiteral("GN_ERROR"), QStringLiteral("COD_ERRO COD_LANG DES_ERRO"),
                    {{1, QStringLiteral("ES"), QStringLiteral("Registro duplicado")},
                     {2, QStringLiteral("ES"), QStringLiteral("El registro fue modificado por otro usuario")}});

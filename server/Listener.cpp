@@ -49,6 +49,24 @@ void sendAnswer(httplib::Response &response, const QByteArray &answer)
         });
 }
 
+// Reads the body up to the limit; a longer one is answered 413 and the connection closed.
+bool readBody(const httplib::ContentReader &content, size_t limit, std::string &body, httplib::Response &response)
+{
+    bool tooLarge = false;
+    content([&](const char *data, size_t length) {
+        tooLarge = body.size() + length > limit;
+        if (!tooLarge)
+            body.append(data, length);
+        return !tooLarge;
+    });
+    if (!tooLarge)
+        return true;
+    response.status = 413;
+    response.set_header("Connection", "close");
+    response.set_content(errorAnswer(QStringLiteral("La solicitud es demasiado grande")), "application/cbor");
+    return false;
+}
+
 } // namespace
 
 // Connections of one client address served at once.
@@ -134,25 +152,31 @@ Listener::Listener(AppServer &app) : m_app(app), m_clients(std::make_unique<Clie
         }
         const size_t limit = known ? requestLimit : loginBodyLimit;
         std::string body;
-        bool tooLarge = false;
-        content([&](const char *data, size_t length) {
-            tooLarge = body.size() + length > limit;
-            if (!tooLarge)
-                body.append(data, length);
-            return !tooLarge;
-        });
-        if (tooLarge) {
-            response.status = 413;
-            response.set_header("Connection", "close");
-            response.set_content(errorAnswer(QStringLiteral("La solicitud es demasiado grande")), "application/cbor");
+        if (!readBody(content, limit, body, response))
             return;
-        }
         const QByteArray answer = m_app.handle(QByteArray::fromRawData(body.data(), qsizetype(body.size())),
                                                QString::fromStdString(request.remote_addr));
         // With connections waiting for a thread, this one makes room after its answer.
         if (m_workers && m_workers->busy())
             response.set_header("Connection", "close");
         sendAnswer(response, answer);
+    });
+    // The translation service reads documents only: no session, and no body larger than a login's.
+    m_http->Post("/SKWsUlmet.svc/soap", [this](const httplib::Request &request, httplib::Response &response,
+                                               const httplib::ContentReader &content) {
+        if (!m_clients->admit(request.remote_addr)) {
+            response.status = 503;
+            response.set_header("Connection", "close");
+            return;
+        }
+        std::string body;
+        if (!readBody(content, loginBodyLimit, body, response))
+            return;
+        int status = 200;
+        const QByteArray answer = m_app.handleSoap(QByteArray::fromRawData(body.data(), qsizetype(body.size())),
+                                                   QString::fromStdString(request.remote_addr), status);
+        response.status = status;
+        response.set_content(answer.toStdString(), "text/xml; charset=utf-8");
     });
     m_http->Get("/v1/ping", [](const httplib::Request &, httplib::Response &response) {
         response.set_content("pravel-appserver\n", "text/plain");

@@ -68,6 +68,8 @@ const TableText tables[] = {
     // EMP_VARI 0: a flag of every company, written by administrators only.
     {"GN_VORNF", STAMPS "COD_VARI:C8* EMP_VARI:S* PAI_VARI:S* DES_VARI:M VAL_VARI:C20!", Client, "EMP_VARI"},
     {"GN_WEBSE", STAMPS "TIP_SERV:C3* WES_URLU:C250", Global},
+    // Translation documents (JSON) by language and program, served by the translation service.
+    {"GN_TRADU", STAMPS "COD_LANG:C5* COD_PROG:C20* DOC_TRAD:M", Global},
     {"GN_ERROR", STAMPS "COD_ERRO:I* COD_LANG:C5* DES_ERRO:C250", ReadOnly},
     {"PV_SESSI", "TOK_HASH:C64* COD_USUA:C8! TIP_USUA:C1 COD_EMPR:S DER_USUA:C40 FOR_FECH:C20 COD_PROG:C20 "
                  "DIR_IPCL:C50 APP_SERV:C250 FEC_CREA:D FEC_ULTI:D FEC_SALI:D", Internal},

@@ -3,6 +3,7 @@
 #include "Backup.h"
 #include "SchemaVersions.h"
 #include "Demo.h"
+#include "TranslationService.h"
 #include "Listener.h"
 #include "Methods.h"
 #include "Options.h"
@@ -87,7 +88,7 @@ int main(int argc, char **argv)
         app.createSchema();
         if (options.initDemo) {
             auto db = app.pool().acquire();
-            server::createDemoData(*db, options.settings.demoPassword);
+            server::createDemoData(*db, options.settings.demoPassword, server::translationServiceAddress(options.settings));
         }
         if (options.declarations > 0) {
             auto db = app.pool().acquire();

@@ -2,6 +2,7 @@
 // without a valid session: whatever arrives, the server answers one CBOR map and stays up.
 #include "AppServer.h"
 #include "Demo.h"
+#include "TranslationService.h"
 
 #include <QCborMap>
 #include <QCborValue>
@@ -22,7 +23,7 @@ server::AppServer &appServer()
         settings.threads = 2;
         auto *s = new server::AppServer(settings);
         s->createSchema();
-        server::createDemoData(*s->pool().acquire(), settings.demoPassword);
+        server::createDemoData(*s->pool().acquire(), settings.demoPassword, server::translationServiceAddress(settings));
         return s;
     }();
     return *instance;

@@ -4,11 +4,12 @@
 #include "db/ClientDataSet.h"
 #include "db/Field.h"
 #include "dialogs/FrmDependInfo.h"
-#include "language/LanguageDefinition.h"
-#include "language/TranslationBackend.h"
+#include "language/KLngDefi.h"
+#include "language/ULMETClientObject.h"
 #include "rtl/Exception.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QFont>
 
 namespace framework {
@@ -99,47 +100,43 @@ void TFrmCliAncestro::ExportarConDetalle_Eliminar(db::ClientDataSet *dataSet)
     if (fExportList) fExportList->Remove(dataSet);
 }
 
-language::LanguageDefinition *TFrmCliAncestro::CrearLngDefiPravel()
+language::TKLngDefi *TFrmCliAncestro::CrearLngDefiPravel()
 {
-    if (language::LanguageDefinition *existing = KLngDefiPravel()) return existing;
-    language::TranslationBackend *backend = language::CurrentTranslationBackend();
-    if (!backend) return nullptr;
-    language::LanguageDefinition *definition = backend->CreateLanguageDefinition(nullptr, kLngDefiPravel);
+    if (language::TKLngDefi *existing = KLngDefiPravel()) return existing;
+    auto *definition = new language::TKLngDefi;
     definition->setObjectName(kLngDefiPravel);
     fListComponents->Add(definition);
     return definition;
 }
 
-language::LanguageDefinition *TFrmCliAncestro::KLngDefiPravel() const
+language::TKLngDefi *TFrmCliAncestro::KLngDefiPravel() const
 {
-    return qobject_cast<language::LanguageDefinition *>(fListComponents->ItemByName(kLngDefiPravel));
+    return qobject_cast<language::TKLngDefi *>(fListComponents->ItemByName(kLngDefiPravel));
 }
 
 void TFrmCliAncestro::InicLanguage(db::ClientDataSet &cds, const QString &codUsua, const QString &codProg)
 {
     const QString codLang = languageOf(cds, codUsua);
     const QString address = serviceAddress(cds);
-    language::TranslationBackend *backend = language::CurrentTranslationBackend();
-    if (!translates(codLang) || address.isEmpty() || !backend) return;
-    QString document;
-    try {
-        rtl::Variant answer;
-        QString error;
-        if (backend->DocumentoIdioma(address, rtl::VarArrayOf({codLang, codProg}), answer, error) != 0) return;
-        document = rtl::VarToStr(ValOfVarArray(answer, 0));
-    } catch (const rtl::Exception &) {
-        return; // the service is optional: the windows keep their own texts
+    if (!translates(codLang) || address.isEmpty()) return;
+    language::TULMETClientObject service(address);
+    rtl::Variant answer;
+    QString error;
+    if (service.Especificacion(rtl::VarArrayOf({codLang, codProg}), answer, error) != 0) {
+        // The service is optional: the windows keep their own texts.
+        qWarning().noquote() << "Translation service:" << error;
+        return;
     }
-    if (language::LanguageDefinition *shared = CrearLngDefiPravel()) shared->SetJsonText(document);
-    for (language::LanguageDefinition *own : findChildren<language::LanguageDefinition *>())
-        own->SetJsonText(document);
+    const QString document = rtl::VarToStr(ValOfVarArray(answer, 0));
+    CrearLngDefiPravel()->setJsonText(document);
+    for (language::TKLngDefi *own : findChildren<language::TKLngDefi *>()) own->setJsonText(document);
 }
 
 void TFrmCliAncestro::Traducir(QObject *windowOrDataModule)
 {
     if (!windowOrDataModule) return;
-    if (language::LanguageDefinition *shared = KLngDefiPravel()) shared->Translate(windowOrDataModule);
-    for (language::LanguageDefinition *own : windowOrDataModule->findChildren<language::LanguageDefinition *>())
+    if (language::TKLngDefi *shared = KLngDefiPravel()) shared->Translate(windowOrDataModule);
+    for (language::TKLngDefi *own : windowOrDataModule->findChildren<language::TKLngDefi *>())
         own->Translate(windowOrDataModule);
 }
 

@@ -19,7 +19,7 @@ namespace db {
 class ClientDataSet;
 }
 namespace language {
-class LanguageDefinition;
+class TKLngDefi;
 }
 
 namespace framework {
@@ -48,13 +48,13 @@ public:
     TKDatasetToExportList *DatasetToExportList() const { return fExportList.get(); }
 
     // --- translation
-    // Adds the shared language definition "KLngDefiPravel" to the registry when the translation
-    // layer is installed; answers it (null without a translation layer).
-    language::LanguageDefinition *CrearLngDefiPravel();
-    language::LanguageDefinition *KLngDefiPravel() const;
+    // Adds the shared language definition "KLngDefiPravel" to the registry once; answers it.
+    language::TKLngDefi *CrearLngDefiPravel();
+    // Null until it was created.
+    language::TKLngDefi *KLngDefiPravel() const;
     // Loads the user's language definition for the program from the translation service,
     // running its two statements on `cds`. Failures of the statements reach the caller; the
-    // service's are ignored and the windows keep their own texts.
+    // service's are only logged and the windows keep their own texts.
     void InicLanguage(db::ClientDataSet &cds, const QString &codUsua, const QString &codProg);
     // Translates a window or a data module with "KLngDefiPravel", then with every language
     // definition the window or data module owns.

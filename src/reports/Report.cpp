@@ -14,6 +14,21 @@ namespace reports {
 
 Report::Report(QObject *owner) : QObject(owner) {}
 
+QList<engine::ReportObject *> Report::textObjects()
+{
+    QList<engine::ReportObject *> texts;
+    for (engine::Band &band : Design.bands)
+        for (engine::ReportObject &object : band.objects)
+            if (object.kind == engine::ObjectKind::Text) texts.append(&object);
+    return texts;
+}
+
+int Report::TextCount() const { return int(const_cast<Report *>(this)->textObjects().size()); }
+
+QString Report::Text(int index) const { return const_cast<Report *>(this)->textObjects().at(index)->text; }
+
+void Report::SetText(int index, const QString &text) { textObjects().at(index)->text = text; }
+
 void Report::setDataSet(const QString &name, db::DataSet *dataSet) { m_dataSets[name] = dataSet; }
 
 void Report::registerFunction(const QString &name, engine::Preparer::Function function)

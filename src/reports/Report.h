@@ -2,6 +2,7 @@
 // A report component: a design with the datasets, variables, functions and before-print handler
 // it runs with. Each PrepareReport lays the pages out anew from the datasets as they are; a long
 // preparation shows its progress and can be cancelled. ShowReport opens the preview.
+#include "language/TranslatableTexts.h"
 #include "reports/engine/Design.h"
 #include "reports/engine/Preparer.h"
 #include "reports/engine/PreparedReport.h"
@@ -14,10 +15,15 @@ namespace reports {
 
 class PreviewWindow;
 
-class Report : public QObject {
+class Report : public QObject, public language::TranslatableTexts {
     Q_OBJECT
 public:
     explicit Report(QObject *owner = nullptr);
+
+    // The texts of the design's text objects, band by band, for the language definitions.
+    int TextCount() const override;
+    QString Text(int index) const override;
+    void SetText(int index, const QString &text) override;
 
     engine::Design Design;
 
@@ -34,6 +40,8 @@ public:
     void ShowReport();
 
 private:
+    QList<engine::ReportObject *> textObjects();
+
     std::map<QString, db::DataSet *> m_dataSets;
     std::map<QString, engine::Preparer::Function> m_functions;
 };

@@ -7,8 +7,7 @@
 #include "db/ClientDataSet.h"
 #include "db/Field.h"
 #include "framework/FrmCliAncestro.h"
-#include "language/LanguageDefinition.h"
-#include "language/TranslationBackend.h"
+#include "language/KLngDefi.h"
 
 #include <QLabel>
 #include <gtest/gtest.h>
@@ -109,106 +108,64 @@ TEST(ExportListTest, ADatasetIsListedOnce)
     EXPECT_EQ(list.IndexOf(&other), 0);
 }
 
-namespace {
-
-// The translation layer's part as far as the windows see it: it records what it was asked.
-class RecordingDefinition : public language::LanguageDefinition {
-public:
-    using LanguageDefinition::LanguageDefinition;
-    QString JsonText() const override { return text; }
-    void SetJsonText(const QString &document) override { text = document; }
-    void Translate(QObject *target) override { translated << target->objectName(); }
-    QString text;
-    QStringList translated;
-};
-
-class Backend : public language::TranslationBackend {
-public:
-    language::LanguageDefinition *CreateLanguageDefinition(QObject *owner, const QString &name) override
-    {
-        auto *definition = new RecordingDefinition(owner);
-        definition->setObjectName(name);
-        return definition;
-    }
-    int DocumentoIdioma(const QString &address, const Variant &dataIn, Variant &dataOut, QString &) override
-    {
-        asked << address + "|" + rtl::VarToStr(dataIn.toArray().value(0)) + "|" + rtl::VarToStr(dataIn.toArray().value(1));
-        dataOut = VarArrayOf({document});
-        return document.isEmpty() ? 1 : 0;
-    }
-    QString document;
-    QStringList asked;
-};
-
-} // namespace
-
 TEST(TraducirTest, SharedDefinitionFirstThenTheWindowsOwn)
 {
-    Backend backend;
-    language::InstallTranslationBackend(&backend);
     TFrmCliAncestro window;
-    auto *shared = static_cast<RecordingDefinition *>(window.CrearLngDefiPravel());
-    ASSERT_NE(shared, nullptr);
+    language::TKLngDefi *shared = window.CrearLngDefiPravel();
     EXPECT_EQ(window.CrearLngDefiPravel(), shared);
     EXPECT_EQ(window.ListComponents().ItemByName("klngdefipravel"), shared);
+    shared->setJsonText(R"({"texto": {"traducciones": [{"original": "Uno", "traducido": "One"}]}})");
 
     QWidget other;
-    other.setObjectName("FrmOtra");
-    auto *own = new RecordingDefinition(&other);
+    auto *uno = new QLabel("Uno", &other);
+    auto *dos = new QLabel("Dos", &other);
+    auto *own = new language::TKLngDefi(&other);
+    own->setJsonText(R"({"texto": {"traducciones": [{"original": "One", "traducido": "Eins"},
+                                                    {"original": "Dos", "traducido": "Two"}]}})");
     window.Traducir(&other);
-    EXPECT_EQ(shared->translated, QStringList{"FrmOtra"});
-    EXPECT_EQ(own->translated, QStringList{"FrmOtra"});
-    language::InstallTranslationBackend(nullptr);
-}
-
-TEST(TraducirTest, WithoutTranslationLayerNothingHappens)
-{
-    TFrmCliAncestro window;
-    EXPECT_EQ(window.CrearLngDefiPravel(), nullptr);
-    window.Traducir(&window);
+    EXPECT_EQ(uno->text(), "Eins");
+    EXPECT_EQ(dos->text(), "Two");
 }
 
 namespace {
 
-// Adds the translation service's address to the server's service table.
-void addService(data::SDCOMConnection &connection, const QString &address)
+// Points the service row "EML" at an address.
+void setService(data::SDCOMConnection &connection, const QString &address)
 {
     data::SClientDataSet service;
     service.setRemoteServer(&connection);
     service.setProviderName("DtsPGnWebse");
-    service.setCommandText("SELECT * FROM GN_WEBSE");
+    service.setCommandText("SELECT * FROM GN_WEBSE WHERE TIP_SERV = 'EML'");
     service.Open();
-    service.Append();
-    service.FieldByName("TIP_SERV")->setAsString("EML");
+    ASSERT_FALSE(service.IsEmpty());
+    service.Edit();
     service.FieldByName("WES_URLU")->setAsString(address);
-    service.FieldByName("ACT_USUA")->setAsString("ADMIN");
-    service.FieldByName("ACT_HORA")->setAsDateTime(rtl::DateTime::now());
-    service.FieldByName("ACT_ESTA")->setAsString("A");
     service.Post();
+    ASSERT_EQ(service.ApplyUpdates(0), 0);
 }
 
 } // namespace
 
-TEST_F(ExecRemoteFunctionTest, InicLanguageAsksTheServiceOnceConfigured)
+TEST_F(ExecRemoteFunctionTest, InicLanguageLoadsTheUsersDocumentFromTheService)
 {
-    Backend backend;
-    language::InstallTranslationBackend(&backend);
+    const QString ownService = "http://" + server->address() + "/SKWsUlmet.svc/soap";
     TFrmCliAncestro window;
-    auto *own = new RecordingDefinition(&window);
+    auto *own = new language::TKLngDefi(&window);
     data::SClientDataSet cds;
     cds.setRemoteServer(connection);
     cds.setProviderName("DtsPTemporal");
 
-    window.InicLanguage(cds, "admin", "KNmVelso"); // no service address yet: nothing is asked
-    EXPECT_TRUE(backend.asked.isEmpty());
-
-    addService(*connection, "  http://127.0.0.1:54310/SKWsUlmet.svc/soap ");
-    window.InicLanguage(cds, "admin", "KNmVelso"); // the service fails: ignored
-    backend.document = "{\"texto\": {}}";
-    window.InicLanguage(cds, "admin", "KNmVelso");
-    EXPECT_EQ(backend.asked, QStringList(2, "http://127.0.0.1:54310/SKWsUlmet.svc/soap|ES|KNmVelso"));
+    window.InicLanguage(cds, "admin", "KNmVelso"); // Spanish has no document: an empty one
     ASSERT_NE(window.KLngDefiPravel(), nullptr);
-    EXPECT_EQ(window.KLngDefiPravel()->JsonText(), backend.document);
-    EXPECT_EQ(own->text, backend.document);
-    language::InstallTranslationBackend(nullptr);
+    EXPECT_EQ(window.KLngDefiPravel()->JsonText(), "");
+
+    window.InicLanguage(cds, " english ", "KNmVelso");
+    EXPECT_TRUE(window.KLngDefiPravel()->JsonText().contains("\"traducciones\""));
+    EXPECT_EQ(own->JsonText(), window.KLngDefiPravel()->JsonText());
+
+    setService(*connection, "http://127.0.0.1:" + QString::number(testsupport::FreePort()) + "/SKWsUlmet.svc/soap");
+    own->setJsonText("{}");
+    window.InicLanguage(cds, "english", "KNmVelso"); // the service is down: ignored
+    EXPECT_EQ(own->JsonText(), "{}");
+    setService(*connection, "  " + ownService + " ");
 }

@@ -55,7 +55,7 @@ protected:
                                    "VALUES ('DJDIASP', 2, 1, '%1', '9')").arg(secret));
         db->execute(QStringLiteral("INSERT INTO GN_LOGBO (LOG_TIPO, LOG_USUA, LOG_FECH, LOG_TABL, LOG_REGI, COD_EMPR) "
                                    "VALUES ('E', 'ADMIN', CURRENT_TIMESTAMP, 'NM_VELSO', '%1', 2)").arg(secret));
-        db->execute(QStringLiteral("INSERT INTO GN_WEBSE (TIP_SERV, WES_URLU) VALUES ('EML', 'https://traductor.local')"));
+        db->execute(QStringLiteral("UPDATE GN_WEBSE SET WES_URLU = 'https://traductor.local' WHERE TIP_SERV = 'EML'"));
         if (db->engine() == server::Engine::Postgres)
             db->executeScript(QStringLiteral("ANALYZE"));
     }
