@@ -5,6 +5,7 @@
 #include "declarations/DtmNmVelso.h"
 #include "declarations/FrmNmVelso.h"
 #include "dialogs/LibraryVersion.h"
+#include "Module.h"
 #include "framework/FrmFormaMaestro.h"
 #include "lookup/Captura.h"
 
@@ -29,7 +30,13 @@ void RegisterModuleParts(ModuleFactories &factories)
     RegisterServerIdentities();
     factories.RegisterDataModule([](QObject *owner) { return declarations::CreateDtmNmVelso(owner); });
     factories.RegisterModuleWindow(&declarations::CreateFrmNmVelso);
-    factories.RegisterSelectionWindow(&lookup::CreateCaptura);
+    // The selection window comes after the module window: it is translated as it is created.
+    factories.RegisterSelectionWindow([](QObject *owner) {
+        QWidget *captura = lookup::CreateCaptura(owner);
+        if (auto *window = qobject_cast<framework::TFrmCliAncestro *>(Module::instance().moduleWindow()))
+            window->Traducir(captura);
+        return captura;
+    });
     // A window cannot be a QObject child of the application object; PFormCreate adopts it.
     factories.RegisterPlainMasterForm([](QObject *) { return new framework::TfrmFormaMaestro; });
 }
