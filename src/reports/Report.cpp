@@ -14,20 +14,24 @@ namespace reports {
 
 Report::Report(QObject *owner) : QObject(owner) {}
 
-QList<engine::ReportObject *> Report::textObjects()
+namespace {
+// The text objects of the design, band by band (const or not, as the design is).
+template <typename DesignT>
+auto textObjectsOf(DesignT &design)
 {
-    QList<engine::ReportObject *> texts;
-    for (engine::Band &band : Design.bands)
-        for (engine::ReportObject &object : band.objects)
+    QList<decltype(&design.bands[0].objects[0])> texts;
+    for (auto &band : design.bands)
+        for (auto &object : band.objects)
             if (object.kind == engine::ObjectKind::Text) texts.append(&object);
     return texts;
 }
+} // namespace
 
-int Report::TextCount() const { return int(const_cast<Report *>(this)->textObjects().size()); }
+int Report::TextCount() const { return int(textObjectsOf(Design).size()); }
 
-QString Report::Text(int index) const { return const_cast<Report *>(this)->textObjects().at(index)->text; }
+QString Report::Text(int index) const { return textObjectsOf(Design).at(index)->text; }
 
-void Report::SetText(int index, const QString &text) { textObjects().at(index)->text = text; }
+void Report::SetText(int index, const QString &text) { textObjectsOf(Design).at(index)->text = text; }
 
 void Report::setDataSet(const QString &name, db::DataSet *dataSet) { m_dataSets[name] = dataSet; }
 

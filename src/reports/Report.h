@@ -40,8 +40,6 @@ public:
     void ShowReport();
 
 private:
-    QList<engine::ReportObject *> textObjects();
-
     std::map<QString, db::DataSet *> m_dataSets;
     std::map<QString, engine::Preparer::Function> m_functions;
 };
