@@ -17,6 +17,7 @@
 #include "qbe/KSDBQbe.h"
 #include "qbe/SavedQueries.h"
 #include "reports/PreviewWindow.h"
+#include "reports/Report.h"
 #include "rtl/Application.h"
 #include "rtl/SessionGlobals.h"
 #include "support/TestServer.h"
@@ -29,6 +30,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QGroupBox>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -665,3 +667,36 @@ TEST_F(DeclarationWindow, PlainMasterFormForTheHost)
 }
 
 } // namespace
+
+TEST_F(DeclarationWindow, TheEnglishDemoUserSeesTheModuleInEnglish)
+{
+    TFrmNmVelso *w = load("ENGLISH", QStringLiteral("1CSSSSSSSSS"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->MMnFrm->findChild<QMenu *>(QStringLiteral("Archivo1"))->title(), "&File");
+    EXPECT_EQ(w->DBRdgOpoEntr->Items(), QStringList({"&Taking office", "&Periodic", "&Leaving"}));
+    EXPECT_EQ(w->DBRdgOpoEntr->title().trimmed(), "Occasion");
+    // The field's label and the label attached to its edit.
+    EXPECT_EQ(w->MainDataSet()->FieldByName(QStringLiteral("COD_EMPL"))->DisplayLabel(), "Identification");
+    EXPECT_EQ(w->LblCodEmpl->text(), "Identification");
+    EXPECT_EQ(w->GrbDatosEmpleado->title().trimmed(), "Employee details");
+    const reports::Report &report = *w->DtmNmVelso()->frxRNmVelso;
+    QStringList texts;
+    for (int i = 0; i < report.TextCount(); ++i) texts << report.Text(i);
+    EXPECT_TRUE(texts.contains("Sworn Asset Declarations Report")) << texts.join(" | ").toStdString();
+
+    w->DBQbe1->Kquery(QString());
+    EXPECT_GT(w->MainDataSet()->RecordCount(), 0);
+    EXPECT_EQ(w->DBGFrm->model()->headerData(0, Qt::Horizontal).toString(), "Identification");
+    EXPECT_FALSE(uisupport::saveScreenshot(*w, QStringLiteral("e2e-window-english")).isEmpty());
+    w->SpeedButton1Click();
+    EXPECT_TRUE(w->ScBFrm->isVisible());
+    EXPECT_FALSE(uisupport::saveScreenshot(*w, QStringLiteral("e2e-record-panel-english")).isEmpty());
+}
+
+TEST_F(DeclarationWindow, UsersWithoutADocumentKeepTheSpanishTexts)
+{
+    TFrmNmVelso *w = load();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->MMnFrm->findChild<QMenu *>(QStringLiteral("Archivo1"))->title(), "&Archivo");
+    EXPECT_EQ(w->LblCodEmpl->text(), "Identificación");
+}
