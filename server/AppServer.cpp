@@ -231,8 +231,7 @@ QByteArray AppServer::handleSoap(const QByteArray &body, const QString &peer, in
 {
     QElapsedTimer timer;
     timer.start();
-    auto db = m_pool.acquire();
-    const SoapAnswer answer = answerTranslationRequest(*db, body);
+    const SoapAnswer answer = answerTranslationRequest(m_pool, body);
     logCall(peer, QStringLiteral("soap:") + answer.operation, QString(), timer.elapsed(), answer.outcome);
     status = answer.status;
     return answer.body;

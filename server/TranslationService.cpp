@@ -105,11 +105,12 @@ QByteArray refusedArrayCall(const QString &operation)
 }
 
 // The document of the language and program; ExitCode 1 when there is none.
-QByteArray especification(Database &db, const SoapRequest &request)
+QByteArray especification(Pool &pool, const SoapRequest &request)
 {
-    const ResultSet found = db.query(
+    auto db = pool.acquire();
+    const ResultSet found = db->query(
         QStringLiteral("SELECT DOC_TRAD FROM GN_TRADU WHERE UPPER(COD_LANG) = UPPER(%1) AND UPPER(COD_PROG) = UPPER(%2)")
-            .arg(db.placeholder(1), db.placeholder(2)),
+            .arg(db->placeholder(1), db->placeholder(2)),
         {request.members.value(QStringLiteral("LangId")).trimmed(), request.members.value(QStringLiteral("ProgramId")).trimmed()});
     const QString document = found.rows.isEmpty() ? QString() : found.rows[0][0].toString();
     return response(QStringLiteral("GetEspecificactionByLenguage"), [&](QXmlStreamWriter &xml) {
@@ -119,14 +120,14 @@ QByteArray especification(Database &db, const SoapRequest &request)
 
 } // namespace
 
-SoapAnswer answerTranslationRequest(Database &db, const QByteArray &body)
+SoapAnswer answerTranslationRequest(Pool &pool, const QByteArray &body)
 {
     SoapAnswer answer;
     try {
         const SoapRequest request = readRequest(body);
         answer.operation = request.operation;
         if (request.operation == QLatin1String("GetEspecificactionByLenguage"))
-            answer.body = especification(db, request);
+            answer.body = especification(pool, request);
         else if (request.operation == QLatin1String("Translate") || request.operation == QLatin1String("Diccionario"))
             answer.body = refusedArrayCall(request.operation);
         else if (request.operation == QLatin1String("TranslateByAPI"))

@@ -2,7 +2,7 @@
 // The translation web service's SOAP 1.1 interface (document/literal): translation documents per
 // language and program, kept in GN_TRADU. It only reads, so it needs no session; the documents
 // are maintained through the table's provider by administrators.
-#include "Database.h"
+#include "Pool.h"
 #include "Settings.h"
 
 #include <QByteArray>
@@ -16,7 +16,8 @@ struct SoapAnswer {
     QString outcome;    // "ok" or the fault's text
 };
 
-SoapAnswer answerTranslationRequest(Database &db, const QByteArray &request);
+// Takes a connection of the pool only to read a document; any failure answers a fault.
+SoapAnswer answerTranslationRequest(Pool &pool, const QByteArray &request);
 
 // Where a server with these settings answers the translation service.
 QString translationServiceAddress(const Settings &settings);
