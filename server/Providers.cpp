@@ -303,6 +303,10 @@ QString tableOfStatement(const QString &sql)
 
 BoundSql bindParams(const Call &call, const QString &sql, const QList<rpc::Param> &params)
 {
+    // Both engines end a statement's text at a NUL: what follows it (a condition the server
+    // added) would be left out.
+    if (sql.contains(QChar(0)))
+        throw EDatabaseError(QStringLiteral("La sentencia contiene un carácter nulo"));
     const QString dateFormat = call.session ? call.session->dateFormat : QStringLiteral("dd/mm/yyyy");
     const EngineSql engineSql = translateSql(sql, call.db.engine(), dateFormat);
     BoundSql bound{engineSql.sql, {}};

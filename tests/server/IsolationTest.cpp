@@ -235,6 +235,12 @@ TEST_F(Isolation, StatementsNeverWriteOutsideTheirScope)
         }
         EXPECT_EQ(snapshot(), before) << h.family << ": " << h.sql;
     }
+    // The engines end a text at a NUL, which would leave out the company condition added after it.
+    const QString truncated = QStringLiteral("UPDATE NM_VELSO SET EST_DDJJ = 'X'") + QChar(0) + QStringLiteral(" WHERE 1 = 0");
+    EXPECT_FALSE(executeSql(*supervisor.client, truncated).isEmpty());
+    QByteArray bytes;
+    EXPECT_FALSE(open(*supervisor.client, QStringLiteral("SELECT 1") + QChar(0) + QStringLiteral("; DELETE FROM NM_VELSO"), bytes).isEmpty());
+    EXPECT_EQ(snapshot(), before);
     expectServing();
 }
 
