@@ -10,22 +10,22 @@ struct LoginRequest {
 
 struct LoginResult {
     enum Position : int {
-        Engine,        // engine code text
-        Database,      // database name
+        Engine,   // engine code text
+        Database, // database name
         ServerName,
-        Message,       // shown when Blocked
-        Blocked,       // access is refused
-        Reserved5,     // boolean the module does not use
+        Message,   // shown when Blocked
+        Blocked,   // access is refused
+        Reserved5, // boolean the module does not use
         HasCompanies,
-        CompanyCodes,  // comma text
-        CompanyNames,  // comma text, in the order of the codes
+        CompanyCodes, // comma text
+        CompanyNames, // comma text, in the order of the codes
         ServerVersion,
         ServerDate,
-        Rights,        // the form of the session's rights text
-        Reserved12,    // integer the module does not use
-        DateFormat,    // the user's date format
-        ThreadCount,   // optional
-        Trace,         // optional
+        Rights,      // the form of the session's rights text
+        Reserved12,  // integer the module does not use
+        DateFormat,  // the user's date format
+        ThreadCount, // optional
+        Trace,       // optional
         Size
     };
 };

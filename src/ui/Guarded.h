@@ -27,8 +27,10 @@ template <typename F> auto guarded(F handler)
 {
     return [handler = std::move(handler)](auto &&...args) mutable {
         runGuarded([&] {
-            if constexpr (std::is_invocable_v<F &, decltype(args)...>) handler(std::forward<decltype(args)>(args)...);
-            else handler();
+            if constexpr (std::is_invocable_v<F &, decltype(args)...>)
+                handler(std::forward<decltype(args)>(args)...);
+            else
+                handler();
         });
     };
 }

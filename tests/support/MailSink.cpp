@@ -24,8 +24,8 @@ MailSink::MailSink(int port, const QStringList &tls)
                     QStringList{QStringLiteral(PRAVEL_SMTP_SINK), QString::number(port), m_folder.path()} + tls);
     if (m_process.waitForReadyRead(10000)) m_port = m_process.readLine().trimmed().toInt();
     if (m_port == 0)
-        throw rtl::Exception(QStringLiteral("the mail sink did not start: %1")
-                                 .arg(QString::fromUtf8(m_process.readAllStandardError())));
+        throw rtl::Exception(
+            QStringLiteral("the mail sink did not start: %1").arg(QString::fromUtf8(m_process.readAllStandardError())));
 }
 
 MailSink::~MailSink()

@@ -10,7 +10,7 @@
 namespace testsupport {
 
 struct Mail {
-    QStringList to;  // envelope recipients
+    QStringList to; // envelope recipients
     QString from;
     QString subject; // decoded
     QString body;    // decoded, without CR

@@ -14,7 +14,7 @@ namespace {
 struct Failure {
     const char *name;
     std::function<void()> thrower;
-    QStringList shown;  // what reaches the error display
+    QStringList shown; // what reaches the error display
 };
 
 class Guarded : public testing::TestWithParam<Failure> {
@@ -54,12 +54,11 @@ TEST_P(Guarded, ASlotTellsWhetherItsBodyEnded)
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, Guarded,
-    testing::Values(Failure{"Standard", [] { throw std::runtime_error("fallo externo"); }, {"fallo externo"}},
-                    Failure{"Own", [] { throw rtl::EDatabaseError(QStringLiteral("Campo No Asignado")); },
-                            {"Campo No Asignado"}},
-                    Failure{"OutOfMemory", [] { throw std::bad_alloc(); }, {"Out of memory"}},
-                    Failure{"Foreign", [] { throw 7; }, {"Unknown error"}},
-                    Failure{"Abort", [] { rtl::Abort(); }, {}}),
+    testing::Values(
+        Failure{"Standard", [] { throw std::runtime_error("fallo externo"); }, {"fallo externo"}},
+        Failure{"Own", [] { throw rtl::EDatabaseError(QStringLiteral("Campo No Asignado")); }, {"Campo No Asignado"}},
+        Failure{"OutOfMemory", [] { throw std::bad_alloc(); }, {"Out of memory"}},
+        Failure{"Foreign", [] { throw 7; }, {"Unknown error"}}, Failure{"Abort", [] { rtl::Abort(); }, {}}),
     [](const testing::TestParamInfo<Failure> &info) { return std::string(info.param.name); });
 
 TEST(GuardedSlot, TakesTheSignalsArgumentsWhenItAcceptsThem)
