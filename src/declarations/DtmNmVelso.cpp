@@ -41,9 +41,10 @@ using db::ftString;
 using db::ftBlob;
 
 const FieldSpec kNmVelsoFields[] = {
-    {"ACT_USUA", ftString, 8},
-    {"ACT_HORA", ftDateTime},
-    {"ACT_ESTA", ftString, 1},
+    // The stamps, titled as the audit panel names them (an auditor sees them as columns).
+    {"ACT_USUA", ftString, 8, "Usuario"},
+    {"ACT_HORA", ftDateTime, 0, "Fecha/Hora"},
+    {"ACT_ESTA", ftString, 1, "Estado Registro"},
     {"COD_EMPR", ftSmallint, 0, "Cod. Empresa"},
     {"COD_EMPL", ftFloat, 0, "Identificación"},
     {"NRO_CONT", ftString, 12, "Nro. Contrato"},

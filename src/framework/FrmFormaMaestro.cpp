@@ -310,9 +310,9 @@ void TfrmFormaMaestro::buildToolbar()
     TBtnFiltro->setMenu(PpFiltro);
     connect(TBtnFiltro, &QToolButton::clicked, this, guarded([this] { TBtnFiltroClick(); }));
     connect(PpFiltro, &QMenu::aboutToShow, this, guarded([this] { PpFiltroPopup(); }));
-    PnlFecFilt = new QWidget(this);
+    // In the toolbar beside its button, never over the menu bar.
+    PnlFecFilt = new QWidget(PnlMenu);
     PnlFecFilt->setObjectName(QStringLiteral("PnlFecFilt"));
-    PnlFecFilt->setFixedSize(208, 26);
     PnlFecFilt->hide();
     NotasPravel = new notes::TKNotas(PnlMenu);
     NotasPravel->setObjectName(QStringLiteral("NotasPravel"));
@@ -335,7 +335,7 @@ void TfrmFormaMaestro::buildToolbar()
     connect(cmbEmpresa, &QComboBox::activated, this, guarded([this] { cmbEmpresaChange(); }));
 
     for (QWidget *control : std::initializer_list<QWidget *>{SpeedButton1, spbReporte, SpeedButton2, SpeedButton4, spbPreview, DBQbe1,
-                                                             SpFiltroFecha, TBtnFiltro, NotasPravel})
+                                                             SpFiltroFecha, PnlFecFilt, TBtnFiltro, NotasPravel})
         bar->addWidget(control);
     // Narrow gaps: the whole bar fits a 1366-pixel screen at 150 %.
     bar->addSpacing(2);

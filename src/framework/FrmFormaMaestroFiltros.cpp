@@ -22,6 +22,8 @@
 #include <QDir>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 
@@ -55,12 +57,16 @@ private:
     QLineEdit &m_edit;
 };
 
-QLineEdit *edicionFecha(QWidget *panel, const QString &name, int left)
+QLineEdit *edicionFecha(QWidget *panel, const QString &name, const QString &caption)
 {
     auto *edit = new QLineEdit(panel);
     edit->setObjectName(name);
-    edit->setGeometry(left, 2, 87, 22);
+    edit->setFixedSize(87, 22);
     edit->setMaxLength(10);
+    auto *label = new QLabel(caption, panel);
+    label->setBuddy(edit);
+    panel->layout()->addWidget(label);
+    panel->layout()->addWidget(edit);
     return edit;
 }
 
@@ -240,13 +246,16 @@ void TfrmFormaMaestro::MyPopupHandler(QAction *item)
 void TfrmFormaMaestro::CrearControlesFiltroFecha()
 {
     if (SpFecFiltr) return;
-    EdtFecIfil = edicionFecha(PnlFecFilt, QStringLiteral("EdtFecIfil"), 2);
-    EdtFecFfil = edicionFecha(PnlFecFilt, QStringLiteral("EdtFecFfil"), 92);
+    auto *row = new QHBoxLayout(PnlFecFilt);
+    row->setContentsMargins(2, 0, 2, 0);
+    EdtFecIfil = edicionFecha(PnlFecFilt, QStringLiteral("EdtFecIfil"), QStringLiteral("Desde"));
+    EdtFecFfil = edicionFecha(PnlFecFilt, QStringLiteral("EdtFecFfil"), QStringLiteral("Hasta"));
     new FiltroEdicionFecha(*this, *EdtFecIfil);
     new FiltroEdicionFecha(*this, *EdtFecFfil);
     SpFecFiltr = new ui::SpeedButton(PnlFecFilt);
     SpFecFiltr->setObjectName(QStringLiteral("SpFecFiltr"));
-    SpFecFiltr->setGeometry(182, 2, 23, 22);
+    SpFecFiltr->setFixedSize(23, 22);
+    row->addWidget(SpFecFiltr);
 }
 
 void TfrmFormaMaestro::SpFiltroFechaClick()
@@ -260,9 +269,7 @@ void TfrmFormaMaestro::SpFiltroFechaClick()
     SpFecFiltr->setEnabled(true);
     SpFecFiltr->setGlyph(controls::picture(QStringLiteral("FECHA1"), QSize(16, 16)));
     SpFecFiltr->OnClick = ui::guarded([this] { SpFecFiltrClick(); });
-    PnlFecFilt->move(456, 0);
     PnlFecFilt->show();
-    PnlFecFilt->raise();
 }
 
 void TfrmFormaMaestro::SpFecFiltrClick()

@@ -306,6 +306,17 @@ TEST_F(DeclarationWindow, AuditorSeesTheStampsAndCannotInsert)
     const db::DataSetModel &grid = *w->DBGFrm->dataSetModel();
     ASSERT_EQ(grid.columnCount(), 20);
     EXPECT_EQ(grid.fieldAt(17)->FieldName().toUpper(), "ACT_USUA");
+    const QStringList titles{grid.headerData(17, Qt::Horizontal).toString(), grid.headerData(18, Qt::Horizontal).toString(),
+                             grid.headerData(19, Qt::Horizontal).toString()};
+    EXPECT_EQ(titles, (QStringList{"Usuario", "Fecha/Hora", "Estado Registro"}));
+    // The audit date filter opens in the toolbar, with its two dates named, clear of the menu bar.
+    w->SpFiltroFechaClick();
+    QApplication::processEvents();
+    const QRect panel(w->PnlFecFilt->mapTo(w, QPoint(0, 0)), w->PnlFecFilt->size());
+    EXPECT_FALSE(panel.intersects(w->MMnFrm->geometry()));
+    QStringList captions;
+    for (const QLabel *label : w->PnlFecFilt->findChildren<QLabel *>()) captions << label->text();
+    EXPECT_EQ(captions, (QStringList{"Desde", "Hasta"}));
     QApplication::processEvents();
     w->DBGFrm->horizontalScrollBar()->setValue(w->DBGFrm->horizontalScrollBar()->maximum());
     EXPECT_FALSE(uisupport::saveScreenshot(*w, QStringLiteral("e2e-window-auditor")).isEmpty());
