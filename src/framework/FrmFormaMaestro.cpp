@@ -293,6 +293,7 @@ void TfrmFormaMaestro::buildToolbar()
     DBQbe1 = new qbe::TKSDBQbe(PnlMenu);
     DBQbe1->setObjectName(QStringLiteral("DBQbe1"));
     DBQbe1->setToolTip(QStringLiteral("Query By Example"));
+    DBQbe1->OnDialogCreated = [this](QDialog &dialog) { Traducir(&dialog); };
     DBQbe1->setFlat(true);
     DBQbe1->setFixedSize(28, 28);
     SpFiltroFecha = toolButton(PnlMenu, QStringLiteral("SpFiltroFecha"), QStringLiteral("Seleccionar X Fecha Auditoria"),

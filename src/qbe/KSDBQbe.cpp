@@ -138,6 +138,7 @@ void TKSDBQbe::Click()
     }
     FStTabla = m_from.tabEmpr;
     TKQBE dialog(parentWidget());
+    if (OnDialogCreated) OnDialogCreated(dialog);
     ArmarCampos();
     QbeRequest request;
     request.boBiEmple = m_from.biEmple;

@@ -10,6 +10,8 @@
 
 #include <functional>
 
+class QDialog;
+
 namespace db {
 class ClientDataSet;
 }
@@ -32,6 +34,8 @@ public:
     const QStringList &ExcluirCampos() const { return FCamposExcluir; }
     void setExcluirCampos(const QStringList &lines) { FCamposExcluir = lines; }
     std::function<void()> OnSetupParametros;
+    // Called with the query dialog once it is built, before it is shown (the window translates it).
+    std::function<void(QDialog &dialog)> OnDialogCreated;
 
     // Kept from one query to the next.
     QString FCodEmpr;       // blank or "0": all companies

@@ -14,6 +14,7 @@
 #include "host/Module.h"
 #include "lookup/Captura.h"
 #include "lookup/KPField.h"
+#include "qbe/KQBE.h"
 #include "qbe/KSDBQbe.h"
 #include "qbe/SavedQueries.h"
 #include "reports/PreviewWindow.h"
@@ -694,6 +695,15 @@ TEST_F(DeclarationWindow, TheEnglishDemoUserSeesTheModuleInEnglish)
     QStringList texts;
     for (int i = 0; i < report.TextCount(); ++i) texts << report.Text(i);
     EXPECT_TRUE(texts.contains("Sworn Asset Declarations Report")) << texts.join(" | ").toStdString();
+
+    // The query dialog is translated as it opens.
+    QString queriesTab;
+    dialogs().onModal([&](QDialog &dialog) {
+        queriesTab = static_cast<qbe::TKQBE &>(dialog).PageControl1->tabText(1);
+        dialog.reject();
+    });
+    w->DBQbe1->click();
+    EXPECT_EQ(queriesTab, "&Queries");
 
     w->DBQbe1->Kquery(QString());
     EXPECT_GT(w->MainDataSet()->RecordCount(), 0);
