@@ -135,6 +135,7 @@ SchemaReport checkSchema(Database &db)
     report.text = QStringLiteral("Schema version %1 (this server's: %2)\n").arg(state.version).arg(currentSchemaVersion());
     if (state.version > currentSchemaVersion()) {
         report.text += QStringLiteral("Newer than this server: it refuses to start on this database\n");
+        report.newer = true;
         return report;
     }
     if (state.version == 0) {

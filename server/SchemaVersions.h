@@ -28,6 +28,7 @@ void upgradeSchema(Database &db);
 struct SchemaReport {
     QString text;
     bool upToDate = false;
+    bool newer = false; // the server refuses to start on it
 };
 SchemaReport checkSchema(Database &db);
 

@@ -70,7 +70,7 @@ int main(int argc, char **argv)
             const auto db = server::openDatabase(storage);
             const server::SchemaReport report = server::checkSchema(*db);
             fputs(qPrintable(report.text), stdout);
-            return report.upToDate ? 0 : 3;
+            return report.newer ? 1 : report.upToDate ? 0 : 3;
         }
         if (!options.backupFile.isEmpty()) {
             server::backupDatabase(storage, options.backupFile);

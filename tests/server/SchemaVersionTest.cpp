@@ -118,7 +118,7 @@ TEST(SchemaVersion, NewerDatabaseIsRefusedAndLeftAsItIs)
     EXPECT_EQ(scalar(*db, QStringLiteral("SELECT COUNT(*) FROM PV_VERSI")), newer);
 
     const CommandResult check = runServerCommand(databaseArguments(s) << QStringLiteral("--check-schema"));
-    EXPECT_NE(check.exitCode, 0);
+    EXPECT_EQ(check.exitCode, 1);
     EXPECT_TRUE(check.out.contains(QStringLiteral("Newer than this server"))) << check.out.toStdString();
 }
 
