@@ -15,14 +15,14 @@ namespace reports {
 Report::Report(QObject *owner) : QObject(owner) {}
 
 namespace {
-// The text objects of the design, band by band (const or not, as the design is).
+// The text and system text objects of the design, band by band (const or not, as the design is).
 template <typename DesignT>
 auto textObjectsOf(DesignT &design)
 {
     QList<decltype(&design.bands[0].objects[0])> texts;
     for (auto &band : design.bands)
         for (auto &object : band.objects)
-            if (object.kind == engine::ObjectKind::Text) texts.append(&object);
+            if (object.kind == engine::ObjectKind::Text || object.kind == engine::ObjectKind::SystemText) texts.append(&object);
     return texts;
 }
 } // namespace

@@ -695,6 +695,7 @@ TEST_F(DeclarationWindow, TheEnglishDemoUserSeesTheModuleInEnglish)
     QStringList texts;
     for (int i = 0; i < report.TextCount(); ++i) texts << report.Text(i);
     EXPECT_TRUE(texts.contains("Sworn Asset Declarations Report")) << texts.join(" | ").toStdString();
+    EXPECT_TRUE(texts.contains("Page: [PAGE#]")) << texts.join(" | ").toStdString();
 
     // The query dialog is translated as it opens.
     QString queriesTab;
