@@ -217,12 +217,8 @@ public:
     ui::SpeedButton *SpFecFiltr = nullptr;
     QLineEdit *EdtFecIfil = nullptr;
     QLineEdit *EdtFecFfil = nullptr;
-    QString fStCarpetaConsultas;
-
-    // --- what the editing rules and filters share with start-up
-    bool fBoFiltroHost = false;      // the host filter names a field of the main dataset
-    QString fStSqlBase;              // the main SQL as of the last company change
-    std::function<void(db::DataSet &)> fAfterOpenAnt, fBeforeDeleteAnt, fBeforeEditAnt, fBeforeInsertAnt;
+    // Whether the host filter names a field of the main dataset.
+    bool hostFilterNamesField() const { return fBoFiltroHost; }
 
     // --- menu items
     QAction *PresentacionPreliminar1 = nullptr;
@@ -298,6 +294,12 @@ private:
     // Tab and Shift+Tab move the focus, except in a grid; true when the key was consumed.
     bool FormKeyPress(QObject *watched, QKeyEvent &event);
 
+    // --- what the editing rules and filters share with start-up
+    QString fStCarpetaConsultas;
+    bool fBoFiltroHost = false;      // the host filter names a field of the main dataset
+    QString fStSqlBase;              // the main SQL as of the last company change
+    // The main dataset's own handlers, called by the window's.
+    std::function<void(db::DataSet &)> fAfterOpenAnt, fBeforeDeleteAnt, fBeforeEditAnt, fBeforeInsertAnt;
     std::unique_ptr<data::TKDatasetLogList> fListaLog;
     QPointer<db::DataSet> fMainEnganchado; // the main dataset whose handlers this window replaced
     bool fIniciado = false;

@@ -282,7 +282,7 @@ TEST_F(EdicionFiltros, HostFilterAppliesOnceAndPrefillsANewRow)
         EXPECT_EQ(query->CommandText(), "SELECT * FROM NM_VELSO WHERE COD_EMPR = 1  AND COD_EMPL = 5");
         ASSERT_EQ(query->State(), db::dsInsert);
         EXPECT_EQ(campo("COD_EMPL").AsFloat(), 5.0);
-        EXPECT_FALSE(window->fBoFiltroHost);
+        EXPECT_FALSE(window->hostFilterNamesField());
         query->Cancel();
     }
     auto window = abrir(1, QStringLiteral("SELECT * FROM NM_VELSO A"), QStringLiteral("AND UPPER(NRO_CONT) = 'c1-001'"));

@@ -477,7 +477,7 @@ TEST(FormaMaestroSession, HostFilterNamingAFieldAndTheRightsText)
         window.dtsFrm->setDataSet(&local);
         window.DBQbe1->setDataset(&local);
         EXPECT_TRUE(messageOf([&] { window.FormCreate(); }).startsWith("SDCOM DCOMCnction."));
-        EXPECT_EQ(window.fBoFiltroHost, c.namesField);
+        EXPECT_EQ(window.hostFilterNamesField(), c.namesField);
         EXPECT_EQ(rtl::Session().gStCodEmpr, "12");
         EXPECT_EQ(rtl::Session().gStCodEmprInicial, "12");
         EXPECT_EQ(rtl::Session().gStTipoUsuario, "D");
