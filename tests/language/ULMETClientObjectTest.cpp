@@ -34,10 +34,11 @@ QStringList elements(const QByteArray &xml)
     return found;
 }
 
-// A loopback endpoint at the client's default address that records the request and answers as told.
+// A loopback endpoint that records the request and answers as told: on the client's default port,
+// or on any free one.
 class RecordingEndpoint {
 public:
-    RecordingEndpoint()
+    explicit RecordingEndpoint(bool defaultPort)
     {
         m_http.Post("/SKWsUlmet.svc/soap", [this](const httplib::Request &request, httplib::Response &response) {
             body = QByteArray::fromStdString(request.body);
@@ -45,7 +46,8 @@ public:
             response.status = status;
             response.set_content(answer.toStdString(), "text/xml; charset=utf-8");
         });
-        bound = m_http.bind_to_port("127.0.0.1", 54310);
+        port = defaultPort ? 54310 : m_http.bind_to_any_port("127.0.0.1");
+        bound = defaultPort ? m_http.bind_to_port("127.0.0.1", port) : port > 0;
         if (bound) m_thread = std::thread([this] { m_http.listen_after_bind(); });
     }
     ~RecordingEndpoint()
@@ -54,7 +56,10 @@ public:
         if (m_thread.joinable()) m_thread.join();
     }
 
+    QString address() const { return QStringLiteral("http://127.0.0.1:%1/SKWsUlmet.svc/soap").arg(port); }
+
     bool bound = false;
+    int port = 0;
     QByteArray body;
     QString action;
     int status = 200;
@@ -171,7 +176,7 @@ TEST_F(ServiceClient, DocumentsAreWrittenByAdministratorsOnly)
 
 TEST(ServiceEndpoint, AnEmptyAddressGoesToTheDefaultLocalAddress)
 {
-    RecordingEndpoint endpoint;
+    RecordingEndpoint endpoint(true);
     if (!endpoint.bound) GTEST_SKIP() << "port 54310 is in use";
     endpoint.answer = R"(<s:Envelope xmlns:s="http://schemas.xmlsoap.org/soap/envelope/"><s:Body>
         <GetEspecificactionByLenguageResponse xmlns="http://tempuri.org/"><GetEspecificactionByLenguageResult
@@ -195,9 +200,9 @@ TEST(ServiceEndpoint, AnEmptyAddressGoesToTheDefaultLocalAddress)
 
 TEST(ServiceEndpoint, FaultsAndTransportErrorsAreResultOneWithTheirText)
 {
-    RecordingEndpoint endpoint;
-    if (!endpoint.bound) GTEST_SKIP() << "port 54310 is in use";
-    TULMETClientObject client;
+    RecordingEndpoint endpoint(false);
+    ASSERT_TRUE(endpoint.bound);
+    TULMETClientObject client(endpoint.address());
     Variant out;
     QString error;
     endpoint.status = 500;
