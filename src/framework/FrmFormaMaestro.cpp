@@ -309,7 +309,7 @@ void TfrmFormaMaestro::buildToolbar()
     PpFiltro = new QMenu(TBtnFiltro);
     PpFiltro->setObjectName(QStringLiteral("PpFiltro"));
     TBtnFiltro->setMenu(PpFiltro);
-    connect(TBtnFiltro, &QToolButton::clicked, this, guarded([this] { TBtnFiltroClick(); }));
+    connect(TBtnFiltro, &QToolButton::clicked, this, guarded([this] { TBtnFiltroPressed(); }));
     connect(PpFiltro, &QMenu::aboutToShow, this, guarded([this] { PpFiltroPopup(); }));
     // In the toolbar beside its button, never over the menu bar.
     PnlFecFilt = new QWidget(PnlMenu);

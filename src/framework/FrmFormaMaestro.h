@@ -251,6 +251,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    static QString sinConsultas();
+    // The button itself: rebuilds the menu, and says so when there is no saved query.
+    void TBtnFiltroPressed();
     struct GridColour {
         QString key;
         QChar item;

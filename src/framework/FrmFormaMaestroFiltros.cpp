@@ -15,6 +15,7 @@
 #include "rtl/Format.h"
 #include "rtl/IniFile.h"
 #include "rtl/PravelPath.h"
+#include "ui/Dialogs.h"
 #include "ui/Guarded.h"
 #include "ui/SpeedButton.h"
 #include "ui/Tag.h"
@@ -191,6 +192,18 @@ bool TfrmFormaMaestro::HallarVariyValor(QString &text, QString &column, QString 
 
 // --- saved queries --------------------------------------------------------------------------
 
+// Said by the filter button and its menu when there is nothing to choose.
+QString TfrmFormaMaestro::sinConsultas()
+{
+    return QString::fromUtf8("No hay consultas guardadas: guárdelas desde la consulta por ejemplo (QBE).");
+}
+
+void TfrmFormaMaestro::TBtnFiltroPressed()
+{
+    TBtnFiltroClick();
+    if (PpFiltro->isEmpty()) ui::Dialogs::instance().MessageDlg(sinConsultas(), ui::mtInformation, ui::mbOK);
+}
+
 void TfrmFormaMaestro::TBtnFiltroClick()
 {
     fStCarpetaConsultas = rtl::PravelPath(QStringLiteral("Consultas")) + QStringLiteral("/T") + objectName();
@@ -205,6 +218,7 @@ void TfrmFormaMaestro::PpFiltroPopup()
 {
     // The arrow opens the menu without a click on the button: the list is read again here.
     TBtnFiltroClick();
+    if (PpFiltro->isEmpty()) PpFiltro->addAction(sinConsultas())->setEnabled(false);
     for (QAction *item : PpFiltro->actions()) {
         item->disconnect(this);
         connect(item, &QAction::triggered, this, ui::guarded([this, item] { MyPopupHandler(item); }));

@@ -670,6 +670,20 @@ TEST_F(DeclarationWindow, FieldButtonsHaveTheirSizeAndOpenFromTheKeyboard)
     w->MainDataSet()->Cancel();
 }
 
+TEST_F(DeclarationWindow, FilterButtonWithoutSavedQueriesSaysSo)
+{
+    TFrmNmVelso *w = load();
+    ASSERT_NE(w, nullptr);
+    const QString none = QString::fromUtf8("No hay consultas guardadas: guárdelas desde la consulta por ejemplo (QBE).");
+    dialogs().answer(ui::mrOk, none);
+    w->TBtnFiltro->click();
+    EXPECT_EQ(dialogs().pending(), 0);
+    w->PpFiltroPopup();
+    ASSERT_EQ(w->PpFiltro->actions().size(), 1);
+    EXPECT_EQ(w->PpFiltro->actions()[0]->text(), none);
+    EXPECT_FALSE(w->PpFiltro->actions()[0]->isEnabled());
+}
+
 TEST_F(DeclarationWindow, PlainMasterFormForTheHost)
 {
     auto *form = reinterpret_cast<QObject *>(PFormCreate(4242));
