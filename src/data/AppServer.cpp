@@ -13,9 +13,9 @@ rtl::Variant AppServer::Call(const QString &method)
     return Call(method, none);
 }
 
-rpc::OpenResult AppServer::Open(const QString &provider, const QString &sql, const QList<rpc::Param> &params)
+rpc::OpenRows AppServer::Open(const QString &provider, const QString &sql, const QList<rpc::Param> &params)
 {
-    return m_client.open(provider, sql, params);
+    return m_client.openRows(provider, sql, params);
 }
 
 QList<rpc::ApplyError> AppServer::Apply(const QString &provider, const QString &sql,

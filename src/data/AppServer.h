@@ -18,7 +18,7 @@ public:
     rtl::Variant Call(const QString &method, rtl::VariantList &args);
     rtl::Variant Call(const QString &method);
 
-    rpc::OpenResult Open(const QString &provider, const QString &sql, const QList<rpc::Param> &params);
+    rpc::OpenRows Open(const QString &provider, const QString &sql, const QList<rpc::Param> &params);
     QList<rpc::ApplyError> Apply(const QString &provider, const QString &sql,
                                  const QList<rpc::Change> &changes, int maxErrors);
 

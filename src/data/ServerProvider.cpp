@@ -114,15 +114,13 @@ SDCOMConnection &ServerProvider::connection() const
 
 db::DataPacket ServerProvider::open(const QString &commandText, const db::Params &params)
 {
-    rpc::OpenResult result = connection().AppServer().Open(m_providerName, commandText, toWire(params));
+    rpc::OpenRows result = connection().AppServer().Open(m_providerName, commandText, toWire(params));
     db::DataPacket packet;
     for (const rpc::FieldDef &field : result.fields) {
         db::FieldDef &def = packet.FieldDefs.Add(field.name, toDb(field.type), field.size, field.required);
         def.InKey = field.key;
     }
-    packet.Rows.reserve(size_t(result.rows.size()));
-    for (rtl::VariantList &row : result.rows)
-        packet.Rows.emplace_back(std::make_move_iterator(row.begin()), std::make_move_iterator(row.end()));
+    packet.Rows = std::move(result.rows);
     return packet;
 }
 

@@ -1,9 +1,9 @@
 #include "Answers.h"
 
+#include "CborBytes.h"
 #include "CborInput.h"
 
 #include <QCborArray>
-#include <QCborStreamReader>
 
 namespace rpc {
 
@@ -26,46 +26,88 @@ rtl::Variant methodResult(const QCborMap &answer, rtl::VariantList &args)
     return fromCbor(answer.value(QStringLiteral("result")));
 }
 
+namespace {
+
 // The rows, each with one value per field. Nothing is reserved from the counts the answer declares.
-static bool readRows(QCborStreamReader &reader, qsizetype columns, QList<rtl::VariantList> &rows)
+template <typename Rows>
+bool readRows(CborBytes &bytes, qsizetype columns, Rows &rows)
 {
-    if (!reader.isArray() || !reader.enterContainer())
+    CborBytes::Head list;
+    if (!bytes.head(list) || list.major != CborBytes::Array)
         return false;
-    while (reader.hasNext()) {
-        rtl::VariantList row;
-        if (!reader.isArray() || !reader.enterContainer())
+    std::vector<CborBytes::SharedTexts> texts(static_cast<size_t>(columns));
+    for (quint64 i = 0; list.indefinite ? !bytes.takeBreak() : i < list.value; ++i) {
+        CborBytes::Head row;
+        if (!bytes.head(row) || row.major != CborBytes::Array)
             return false;
-        row.reserve(columns);
-        while (reader.hasNext() && row.size() < columns)
-            row.append(readCbor(reader));
-        if (reader.hasNext() || row.size() != columns || !reader.leaveContainer())
+        typename Rows::value_type values;
+        values.reserve(columns);
+        for (quint64 c = 0; row.indefinite ? !bytes.takeBreak() : c < row.value; ++c) {
+            rtl::Variant value;
+            if (qsizetype(c) >= columns || !bytes.value(value, &texts[size_t(c)]))
+                return false;
+            values.push_back(std::move(value));
+        }
+        if (qsizetype(values.size()) != columns)
             return false;
-        rows.append(std::move(row));
+        rows.push_back(std::move(values));
     }
-    return reader.leaveContainer();
+    return true;
 }
+
+QList<FieldDef> readFields(CborBytes &bytes, const rtl::Exception &invalid)
+{
+    const char *start = bytes.position();
+    if (!bytes.skip())
+        throw invalid;
+    QCborParserError error;
+    const QCborValue value = QCborValue::fromCbor(QByteArray::fromRawData(start, bytes.position() - start), &error);
+    if (error.error != QCborError::NoError)
+        throw invalid;
+    QList<FieldDef> fields;
+    for (const QCborValue &field : value.toArray())
+        fields.append(fieldDefFromCbor(field));
+    return fields;
+}
+
+template <typename Result>
+Result decodeOpen(const QByteArray &body, const rtl::Exception &invalid)
+{
+    CborBytes bytes(body);
+    CborBytes::Head map;
+    if (!bytes.head(map) || map.major != CborBytes::Map)
+        throw invalid;
+    Result result;
+    for (quint64 i = 0; map.indefinite ? !bytes.takeBreak() : i < map.value; ++i) {
+        QString key;
+        if (!bytes.text(key))
+            throw invalid;
+        if (key == QLatin1String("error")) {
+            QString message;
+            if (!bytes.text(message))
+                throw invalid;
+            throw rtl::Exception(message);
+        }
+        if (key == QLatin1String("fields"))
+            result.fields = readFields(bytes, invalid);
+        else if (key == QLatin1String("rows") ? !readRows(bytes, result.fields.size(), result.rows) : !bytes.skip())
+            throw invalid; // or a key this client does not know, passed over
+    }
+    if (!bytes.atEnd())
+        throw invalid;
+    return result;
+}
+
+} // namespace
 
 OpenResult decodeOpenAnswer(const QByteArray &body, const rtl::Exception &invalid)
 {
-    QCborStreamReader reader(body);
-    if (!isBoundedCbor(body) || !reader.isMap() || !reader.enterContainer())
-        throw invalid;
-    OpenResult result;
-    while (reader.hasNext()) {
-        const QString key = readCborText(reader);
-        if (key == QLatin1String("error"))
-            throw rtl::Exception(readCborText(reader));
-        if (key == QLatin1String("fields")) {
-            for (const QCborValue &field : QCborValue::fromCbor(reader).toArray())
-                result.fields.append(fieldDefFromCbor(field));
-        } else if (key == QLatin1String("rows")) {
-            if (!readRows(reader, result.fields.size(), result.rows))
-                throw invalid;
-        } else {
-            QCborValue::fromCbor(reader); // a key this client does not know
-        }
-    }
-    return result;
+    return decodeOpen<OpenResult>(body, invalid);
+}
+
+OpenRows decodeOpenRows(const QByteArray &body, const rtl::Exception &invalid)
+{
+    return decodeOpen<OpenRows>(body, invalid);
 }
 
 QList<ApplyError> applyErrors(const QCborMap &answer)

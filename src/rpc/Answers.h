@@ -6,6 +6,7 @@
 #include "rtl/Exception.h"
 
 #include <QCborMap>
+#include <vector>
 
 namespace rpc {
 
@@ -14,12 +15,19 @@ struct OpenResult {
     QList<rtl::VariantList> rows;
 };
 
+// The same answer with its rows in the form a dataset keeps them, decoded into place.
+struct OpenRows {
+    QList<FieldDef> fields;
+    std::vector<std::vector<rtl::Variant>> rows;
+};
+
 // Any call: one CBOR map that is not an error answer.
 QCborMap decodeCallAnswer(const QByteArray &body, const rtl::Exception &invalid);
 // A method's result; its out arguments replace those of args.
 rtl::Variant methodResult(const QCborMap &answer, rtl::VariantList &args);
-// Read as a stream: an open may bring many thousands of rows.
+// Read straight from the bytes: an open may bring a million rows.
 OpenResult decodeOpenAnswer(const QByteArray &body, const rtl::Exception &invalid);
+OpenRows decodeOpenRows(const QByteArray &body, const rtl::Exception &invalid);
 QList<ApplyError> applyErrors(const QCborMap &answer);
 
 } // namespace rpc

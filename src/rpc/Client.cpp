@@ -166,18 +166,30 @@ rtl::Variant Client::callMethod(const QString &method, rtl::VariantList &args)
     return methodResult(answer, args);
 }
 
-OpenResult Client::open(const QString &provider, const QString &sql, const QList<Param> &params)
+QByteArray Client::openAnswer(const QString &provider, const QString &sql, const QList<Param> &params, long &status)
 {
     QCborArray wireParams;
     for (const Param &p : params)
         wireParams.append(toCbor(p));
+    return exchange({{QStringLiteral("op"), QStringLiteral("open")},
+                     {QStringLiteral("provider"), provider},
+                     {QStringLiteral("sql"), sql},
+                     {QStringLiteral("params"), wireParams}},
+                    status);
+}
+
+OpenResult Client::open(const QString &provider, const QString &sql, const QList<Param> &params)
+{
     long status = 0;
-    const QByteArray body = exchange({{QStringLiteral("op"), QStringLiteral("open")},
-                                      {QStringLiteral("provider"), provider},
-                                      {QStringLiteral("sql"), sql},
-                                      {QStringLiteral("params"), wireParams}},
-                                     status);
+    const QByteArray body = openAnswer(provider, sql, params, status);
     return decodeOpenAnswer(body, invalidAnswer(status));
+}
+
+OpenRows Client::openRows(const QString &provider, const QString &sql, const QList<Param> &params)
+{
+    long status = 0;
+    const QByteArray body = openAnswer(provider, sql, params, status);
+    return decodeOpenRows(body, invalidAnswer(status));
 }
 
 QList<ApplyError> Client::apply(const QString &provider, const QString &sql, const QList<Change> &changes,

@@ -37,6 +37,8 @@ public:
     // A named server method. args holds the in values; the out arguments come back in it.
     rtl::Variant callMethod(const QString &method, rtl::VariantList &args);
     OpenResult open(const QString &provider, const QString &sql, const QList<Param> &params = {});
+    // The same open with its rows as a dataset keeps them.
+    OpenRows openRows(const QString &provider, const QString &sql, const QList<Param> &params = {});
     // Writes the change log; answers the rejected rows (empty when everything was written).
     QList<ApplyError> apply(const QString &provider, const QString &sql, const QList<Change> &changes,
                             int maxErrors = -1);
@@ -48,6 +50,7 @@ public:
 
 private:
     QByteArray exchange(QCborMap request, long &status);
+    QByteArray openAnswer(const QString &provider, const QString &sql, const QList<Param> &params, long &status);
     rtl::Exception invalidAnswer(long status) const;
     rtl::Exception transportError(int curlCode, const QString &detail) const;
 
