@@ -818,7 +818,7 @@ void TFrmNotas::EnviarCorreo()
 
 void TFrmNotas::imprimir()
 {
-    rtl::DynamicLibrary library(QStringLiteral("NotePrint"));
+    rtl::DynamicLibrary library(NombreNotePrint);
     if (!library.Load()) return;
     using PImprimirNota = void (*)(intptr_t, data::SDCOMConnection *, const char16_t *, const char16_t *,
                                    const char16_t *, const char16_t *, const char16_t *, const char16_t *);

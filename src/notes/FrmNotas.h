@@ -88,6 +88,8 @@ public:
     QLabel *StatusPanel[3];
 
     bool gBoModificado = false;
+    // The library the print button calls; when it cannot be loaded the button does nothing.
+    QString NombreNotePrint = QStringLiteral("NotePrint");
 
     // The mail of the current note; public so that it can be sent again.
     void EnviarCorreo();

@@ -11,12 +11,16 @@
 #include "controls/DBCmbCodigoBox.h"
 #include "data/SClientDataSet.h"
 #include "ui/DBCheckBox.h"
+#include "ui/SpeedButton.h"
 #include "db/Field.h"
 #include "rtl/Exception.h"
 #include "rtl/IniFile.h"
 #include "rtl/PravelPath.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QImage>
+#include <QTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -285,6 +289,38 @@ TEST_F(Notes, FieldValueOfAnotherTypeGivesAnEmptyTopic)
     button.Click();
     EXPECT_EQ(tema, QString());
     EXPECT_EQ(caption, QStringLiteral("-FOTO-"));
+}
+
+TEST_F(Notes, PrintWithoutTheLibraryDoesNothing)
+{
+    notas([](TFrmNotas &w) {
+        nueva(w, QStringLiteral("Para imprimir"));
+        w.NombreNotePrint = QStringLiteral("NoHayNotePrint");
+        w.SpeedButton1->click();
+        EXPECT_EQ(dialogs().prompts().size(), 1) << "only the window itself was shown";
+    });
+}
+
+// The library shows its own preview (its own dialogs, not the test's): it is read and closed
+// from a timer while it runs.
+TEST_F(Notes, PrintShowsTheNotesInThePreview)
+{
+    QString title;
+    QImage picture;
+    notas([&](TFrmNotas &w) {
+        nueva(w, QStringLiteral("Primera nota impresa"));
+        QTimer::singleShot(500, [&] {
+            if (QWidget *preview = QApplication::activeModalWidget()) {
+                title = preview->windowTitle();
+                picture = preview->grab().toImage();
+                preview->close();
+            }
+        });
+        w.SpeedButton1->click();
+    });
+    EXPECT_EQ(title, QStringLiteral("Notas de ") + forma);
+    ASSERT_FALSE(picture.isNull());
+    picture.save(QDir::temp().filePath(QStringLiteral("pravel-notes-preview.png")));
 }
 
 // --- mail
