@@ -2,7 +2,7 @@
 // password are given, and a refused login is said in the window.
 #include "menu/LoginDialog.h"
 
-#include "support/TestServer.h"
+#include "support/ServerSuite.h"
 #include "uisupport/Screenshot.h"
 
 #include <QComboBox>
@@ -15,15 +15,8 @@ namespace {
 
 using testsupport::TestServer;
 
-class LoginWindow : public testing::Test {
+class LoginWindow : public testsupport::ServerSuite {
 protected:
-    static void SetUpTestSuite() { server = new TestServer; }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        server = nullptr;
-    }
-    void SetUp() override { PRAVEL_REQUIRE_SERVER(server); }
 
     // Types the user and password as a user does, leaving the password box with Tab.
     static void logIn(menu::LoginDialog &login, const char *user, const QString &password)
@@ -39,7 +32,6 @@ protected:
         QTest::keyClick(edits[2], Qt::Key_Tab);
     }
 
-    static inline TestServer *server = nullptr;
 };
 
 TEST_F(LoginWindow, CompaniesAreListedByNameAfterTheLogin)

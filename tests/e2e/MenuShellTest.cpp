@@ -1,6 +1,6 @@
 // pravel-menu as a user starts it: it logs in, loads the module, embeds its window and, asked for
 // a screenshot, draws it once and exits.
-#include "support/TestServer.h"
+#include "support/ServerSuite.h"
 
 #include <QImage>
 #include <QProcess>
@@ -11,15 +11,8 @@ namespace {
 
 using testsupport::TestServer;
 
-class MenuShell : public testing::Test {
+class MenuShell : public testsupport::ServerSuite {
 protected:
-    static void SetUpTestSuite() { server = new TestServer; }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        server = nullptr;
-    }
-    void SetUp() override { PRAVEL_REQUIRE_SERVER(server); }
 
     struct Run {
         int exitCode = -1;
@@ -44,7 +37,6 @@ protected:
     }
 
     QTemporaryDir settings;
-    static inline TestServer *server = nullptr;
 };
 
 TEST_F(MenuShell, OpensTheWindowAndDrawsIt)

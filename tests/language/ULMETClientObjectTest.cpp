@@ -5,7 +5,7 @@
 #include "language/ULMETClientObject.h"
 
 #include "rtl/Exception.h"
-#include "support/TestServer.h"
+#include "support/ServerSuite.h"
 
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
@@ -95,17 +95,9 @@ TEST(SoapRequest, AnArrayOfAnyTypeNamesItsItemsAnyType)
                            arrays + " anyType type=b:long", arrays + " anyType nil=true"}));
 }
 
-class ServiceClient : public testing::Test {
+class ServiceClient : public testsupport::ServerSuite {
 protected:
-    static void SetUpTestSuite() { server = new TestServer; }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        server = nullptr;
-    }
-    void SetUp() override { PRAVEL_REQUIRE_SERVER(server); }
     static QString address() { return "http://" + server->address() + "/SKWsUlmet.svc/soap"; }
-    static inline TestServer *server = nullptr;
 };
 
 TEST_F(ServiceClient, EspecificacionHandsOverTheDocumentOfTheLanguageAndProgram)

@@ -2,7 +2,7 @@
 // One demo server and one private home per test suite of windows that log in: the tests start
 // each with an empty session and no current company.
 #include "PrivateHome.h"
-#include "TestServer.h"
+#include "ServerSuite.h"
 
 #include "rtl/Application.h"
 #include "rtl/SessionGlobals.h"
@@ -12,28 +12,28 @@
 
 namespace testsupport {
 
-class WindowSuite : public testing::Test {
+class WindowSuite : public ServerSuite {
 protected:
     static void SetUpTestSuite()
     {
         home = std::make_unique<PrivateHome>();
-        server = std::make_unique<TestServer>();
+        ServerSuite::SetUpTestSuite();
     }
     static void TearDownTestSuite()
     {
-        server.reset();
+        ServerSuite::TearDownTestSuite();
         home.reset();
     }
     void SetUp() override
     {
-        PRAVEL_REQUIRE_SERVER(server);
+        ServerSuite::SetUp();
+        if (IsSkipped()) return;
         rtl::Session().clear();
         rtl::Application::instance().Tag = 0;
     }
     void TearDown() override { rtl::Session().clear(); }
 
     static inline std::unique_ptr<PrivateHome> home;
-    static inline std::unique_ptr<TestServer> server;
 };
 
 } // namespace testsupport
