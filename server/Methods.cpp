@@ -89,10 +89,10 @@ Variant programLogin(Call &call, VariantList &args)
     const auto companies = userCompanies(db, user->code);
     const Variant &askedValue = request[LoginRequest::Company];
     const qint64 asked = askedValue.isEmptyOrNull() ? 0 : askedValue.toInt();
-    int company = companies.isEmpty() ? 0 : companies.first().first;
-    for (const auto &c : companies)
-        if (c.first == asked)
-            company = c.first;
+    int company = companies.isEmpty() ? 0 : companies.first().code;
+    for (const UserCompany &c : companies)
+        if (c.code == asked)
+            company = c.code;
     const QString program = textArg(request, LoginRequest::Program);
 
     QString message = user->blockedMessage;
@@ -107,15 +107,15 @@ Variant programLogin(Call &call, VariantList &args)
         call.issuedToken = createSession(db, *user, company, program, textArg(request, LoginRequest::LocalIp));
 
     QStringList codes, names;
-    for (const auto &[code, name] : companies) {
-        codes.append(QString::number(code));
-        names.append(QString(name).replace(u',', u' ')); // the two comma texts stay in step
+    for (const UserCompany &c : companies) {
+        codes.append(QString::number(c.code));
+        names.append(QString(c.name).replace(u',', u' ')); // the two comma texts stay in step
     }
     Session session;
     session.user = user->code;
     session.type = user->type;
     session.company = company;
-    session.companies = companyRights(db, user->code);
+    session.setCompanies(companies);
     VariantList result(LoginResult::Size);
     result.replace(LoginResult::Engine, engineCode(db));
     const bool sqlite = db.engine() == Engine::Sqlite;

@@ -100,15 +100,7 @@ void PgDatabase::setScope(const Scope &scope)
 {
     if (m_scope == scope)
         return;
-    QMap<int, int> bits;
-    for (const int c : scope.read)
-        bits[c] |= ScopeRead;
-    for (const int c : scope.write)
-        bits[c] |= ScopeWrite;
-    for (const int c : scope.listed)
-        bits[c] |= ScopeListed;
-    if (scope.administrator)
-        bits[0] |= ScopeWrite;
+    const QMap<int, int> bits = scopeRows(scope);
     const int pid = client().backendPid();
     QString sql = QStringLiteral("DELETE FROM public.%1 WHERE NUM_PROC = %2").arg(QLatin1String(ScopeTable)).arg(pid);
     if (!bits.isEmpty()) {

@@ -184,6 +184,20 @@ QString scopeCondition(const TableDef &table, Access access, const std::function
     return QStringLiteral("%1 IN %2").arg(column, companies(ScopeRead));
 }
 
+QMap<int, int> scopeRows(const Scope &scope)
+{
+    QMap<int, int> bits;
+    for (const int c : scope.read)
+        bits[c] |= ScopeRead;
+    for (const int c : scope.write)
+        bits[c] |= ScopeWrite;
+    for (const int c : scope.listed)
+        bits[c] |= ScopeListed;
+    if (scope.administrator)
+        bits[0] |= ScopeWrite;
+    return bits;
+}
+
 QList<const TableDef *> clientTables()
 {
     QList<const TableDef *> tables;

@@ -3,6 +3,8 @@
 // providers learn types, sizes, required and key columns.
 #include "Database.h"
 
+#include <QMap>
+
 namespace server {
 
 struct ColumnDef {
@@ -42,6 +44,8 @@ QString providerName(const QString &table);
 // with the write bit marks an administrator, who writes the global rows.
 enum ScopeBit { ScopeRead = 1, ScopeWrite = 2, ScopeListed = 4 };
 enum class Access { Read, Write };
+// The rows of the scope table for a scope: company -> bits.
+QMap<int, int> scopeRows(const Scope &scope);
 
 // The condition that lets a row of the table through, empty when every row passes;
 // `companies(bit)` is the engine's subquery of the scope's companies with that bit. With

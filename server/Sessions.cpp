@@ -76,38 +76,23 @@ std::optional<UserInfo> findUser(Database &db, const QString &code)
     return user;
 }
 
-QList<QPair<int, QString>> companyRights(Database &db, const QString &user)
+QList<UserCompany> userCompanies(Database &db, const QString &user)
 {
-    const ResultSet r = db.query(QStringLiteral("SELECT U.COD_EMPR, U.DER_USUA FROM GN_UEMPR U, GN_EMPRE E "
-                                                "WHERE U.COD_EMPR = E.COD_EMPR AND U.COD_USUA = %1 ORDER BY U.COD_EMPR")
-                                     .arg(db.placeholder(1)),
-                                 {user});
-    QList<QPair<int, QString>> rights;
-    for (const auto &row : r.rows)
-        rights.append({int(row[0].toInt()), (text(row[1]).toUpper() + QStringLiteral("NNNNNNNNN")).left(9)});
-    return rights;
-}
-
-QList<QPair<int, QString>> userCompanies(Database &db, const QString &user)
-{
-    const ResultSet r = db.query(QStringLiteral("SELECT E.COD_EMPR, E.NOM_EMPR FROM GN_UEMPR U, GN_EMPRE E "
+    const ResultSet r = db.query(QStringLiteral("SELECT E.COD_EMPR, E.NOM_EMPR, U.DER_USUA FROM GN_UEMPR U, GN_EMPRE E "
                                                 "WHERE U.COD_EMPR = E.COD_EMPR AND U.COD_USUA = %1 ORDER BY E.COD_EMPR")
                                      .arg(db.placeholder(1)),
                                  {user});
-    QList<QPair<int, QString>> companies;
+    QList<UserCompany> companies;
     for (const auto &row : r.rows)
-        companies.append({int(row[0].toInt()), text(row[1])});
+        companies.append({int(row[0].toInt()), text(row[1]), (text(row[2]).toUpper() + QStringLiteral("NNNNNNNNN")).left(9)});
     return companies;
 }
 
-QString companyFlags(Database &db, const QString &user, int company)
+void Session::setCompanies(const QList<UserCompany> &list)
 {
-    const ResultSet r = db.query(QStringLiteral("SELECT DER_USUA FROM GN_UEMPR WHERE COD_USUA = %1 AND COD_EMPR = %2")
-                                     .arg(db.placeholder(1), db.placeholder(2)),
-                                 {user, company});
-    if (r.rows.isEmpty())
-        return {};
-    return (text(r.rows[0][0]).toUpper() + QStringLiteral("NNNNNNNNN")).left(9);
+    companies.clear();
+    for (const UserCompany &c : list)
+        companies.append({c.code, c.flags});
 }
 
 QString checkPassword(Database &db, const QString &name, const std::optional<UserInfo> &user, const QString &password)
@@ -197,7 +182,7 @@ std::optional<Session> findSession(Database &db, const QString &token, int maxId
         s.dateFormat = QStringLiteral("dd/mm/yyyy");
     if (s.blocked && s.blockedMessage.isEmpty())
         s.blockedMessage = QStringLiteral("El usuario %1 está bloqueado").arg(s.user);
-    s.companies = companyRights(db, s.user);
+    s.setCompanies(userCompanies(db, s.user));
     return s;
 }
 

@@ -19,6 +19,12 @@ struct UserInfo {
 // The nine rights flags, in the order of the rights text.
 enum class Right { Edit, Insert, Delete, Query, Print, GroupUpdateRow, GroupUpdateAll, GroupDeleteRow, GroupDeleteAll };
 
+struct UserCompany {
+    int code = 0;
+    QString name;
+    QString flags; // the nine rights flags of the user there, "S" or "N"
+};
+
 struct Session {
     QString digest;
     QString user;
@@ -33,6 +39,7 @@ struct Session {
     // call, so that a change of rights takes effect at once.
     QList<QPair<int, QString>> companies;
 
+    void setCompanies(const QList<UserCompany> &list);
     // The flags in that company; empty when the user has no access to it.
     QString flags(int company) const;
     // The rights as the user type makes them: "D" may do everything, "A" only read and print.
@@ -54,11 +61,8 @@ inline constexpr std::initializer_list<Right> WriteRights{Right::Edit, Right::In
                                                           Right::GroupUpdateAll, Right::GroupDeleteRow, Right::GroupDeleteAll};
 
 std::optional<UserInfo> findUser(Database &db, const QString &code);
-QList<QPair<int, QString>> userCompanies(Database &db, const QString &user);
-// The user's companies with the nine flags of each.
-QList<QPair<int, QString>> companyRights(Database &db, const QString &user);
-// The nine flags of the user in that company; empty when the user has no access to it.
-QString companyFlags(Database &db, const QString &user, int company);
+// The user's companies, in order of their codes.
+QList<UserCompany> userCompanies(Database &db, const QString &user);
 
 // Checks the password of the name typed, counting failures by that name whether a user has it
 // or not: after three in a row the next try must wait, twice as long after each further one.

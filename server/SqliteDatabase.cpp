@@ -447,15 +447,7 @@ void SqliteDatabase::setScope(const Scope &scope)
     sqlite3 *db = reader();
     if (m_scope == scope)
         return;
-    QMap<int, int> bits;
-    for (const int c : scope.read)
-        bits[c] |= ScopeRead;
-    for (const int c : scope.write)
-        bits[c] |= ScopeWrite;
-    for (const int c : scope.listed)
-        bits[c] |= ScopeListed;
-    if (scope.administrator)
-        bits[0] |= ScopeWrite;
+    const QMap<int, int> bits = scopeRows(scope);
     const QString table = QStringLiteral("temp.") + QLatin1String(ScopeTable);
     change(db, QStringLiteral("DELETE FROM %1").arg(table), {}, nullptr);
     for (auto it = bits.cbegin(); it != bits.cend(); ++it)

@@ -1,13 +1,7 @@
 // Runs each input as the SQL of a company-1 session's read and group statement: whatever it
 // says, no answer holds a password hash or a row of company 2, and company 2's rows stay as
 // they were.
-#include "AppServer.h"
-#include "Demo.h"
-
-#include <QCborArray>
-#include <QCborMap>
-#include <QCborValue>
-#include <QTemporaryDir>
+#include "DemoServer.h"
 #include <cstdint>
 #include <cstdlib>
 
@@ -17,36 +11,20 @@ const QByteArray secret = "SECRETO-EMPRESA-2";
 
 server::AppServer &appServer()
 {
-    static QTemporaryDir folder;
-    static server::AppServer *instance = [] {
-        server::Settings settings;
-        settings.database = folder.filePath(QStringLiteral("fuzz.sqlite"));
-        settings.keyFile = folder.filePath(QStringLiteral("fuzz.key"));
-        settings.statementSeconds = 1;
-        auto *s = new server::AppServer(settings);
-        s->createSchema();
-        auto db = s->pool().acquire();
-        server::createDemoData(*db, settings.demoPassword);
-        db->execute(QStringLiteral("UPDATE BI_EMPLE SET NAC_IONA = '%1' WHERE COD_EMPR = 2").arg(QString::fromLatin1(secret)));
+    static server::AppServer &app = [] () -> server::AppServer & {
+        server::AppServer &s = fuzzsupport::demoServer();
+        s.pool().acquire()->execute(
+            QStringLiteral("UPDATE BI_EMPLE SET NAC_IONA = '%1' WHERE COD_EMPR = 2").arg(QString::fromLatin1(secret)));
         return s;
     }();
-    return *instance;
+    return app;
 }
 
 // Error texts may quote the input: a marker counts only when the input does not hold it.
 void call(QCborMap request, const QByteArray &input)
 {
-    static const QString session = [] {
-        const QCborMap login{{QStringLiteral("op"), QStringLiteral("method")},
-                             {QStringLiteral("method"), QStringLiteral("MenuLogin")},
-                             {QStringLiteral("args"), QCborArray{QStringLiteral("SUPERV"), QStringLiteral("pravel")}}};
-        const QString token = QCborValue::fromCbor(appServer().handle(QCborValue(login).toCbor(), QStringLiteral("fuzz")))
-                                  .toMap().value(QStringLiteral("session")).toString();
-        const QCborMap company{{QStringLiteral("op"), QStringLiteral("method")}, {QStringLiteral("method"), QStringLiteral("AsignaEmpresa")},
-                               {QStringLiteral("args"), QCborArray{QCborArray{1}}}, {QStringLiteral("session"), token}};
-        appServer().handle(QCborValue(company).toCbor(), QStringLiteral("fuzz"));
-        return token;
-    }();
+    appServer();
+    static const QString session = fuzzsupport::demoSession(QStringLiteral("SUPERV"), 1);
     request[QStringLiteral("session")] = session;
     const QByteArray answer = appServer().handle(QCborValue(request).toCbor(), QStringLiteral("fuzz"));
     for (const QByteArray &marker : {secret, QByteArray("$argon2")})

@@ -1,43 +1,19 @@
 // Posts each input to the application server as a request body, on a demo database, with and
 // without a valid session: whatever arrives, the server answers one CBOR map and stays up.
-#include "AppServer.h"
-#include "Demo.h"
-#include "TranslationService.h"
+#include "DemoServer.h"
 
 #include <QCborMap>
 #include <QCborValue>
-#include <QDir>
-#include <QTemporaryDir>
 #include <cstdint>
 #include <cstdlib>
 
 namespace {
 
-server::AppServer &appServer()
-{
-    static QTemporaryDir folder;
-    static server::AppServer *instance = [] {
-        server::Settings settings;
-        settings.database = folder.filePath(QStringLiteral("fuzz.sqlite"));
-        settings.keyFile = folder.filePath(QStringLiteral("fuzz.key"));
-        settings.threads = 2;
-        auto *s = new server::AppServer(settings);
-        s->createSchema();
-        server::createDemoData(*s->pool().acquire(), settings.demoPassword, server::translationServiceAddress(settings));
-        return s;
-    }();
-    return *instance;
-}
+server::AppServer &appServer() { return fuzzsupport::demoServer(); }
 
 QString adminSession()
 {
-    static const QString token = [] {
-        const QCborMap login{{QStringLiteral("op"), QStringLiteral("method")},
-                             {QStringLiteral("method"), QStringLiteral("MenuLogin")},
-                             {QStringLiteral("args"), QCborArray{QStringLiteral("ADMIN"), QStringLiteral("pravel")}}};
-        const QCborMap answer = QCborValue::fromCbor(appServer().handle(QCborValue(login).toCbor(), QStringLiteral("fuzz"))).toMap();
-        return answer.value(QStringLiteral("session")).toString();
-    }();
+    static const QString token = fuzzsupport::demoSession(QStringLiteral("ADMIN"));
     return token;
 }
 

@@ -1,0 +1,46 @@
+#pragma once
+// The in-process application server of the server's fuzz targets: a demo database in a
+// temporary folder, and a session of a demo user.
+#include "AppServer.h"
+#include "Demo.h"
+#include "TranslationService.h"
+
+#include <QCborArray>
+#include <QCborMap>
+#include <QCborValue>
+#include <QTemporaryDir>
+
+namespace fuzzsupport {
+
+inline server::AppServer &demoServer()
+{
+    static QTemporaryDir folder;
+    static server::AppServer *instance = [] {
+        server::Settings settings;
+        settings.database = folder.filePath(QStringLiteral("fuzz.sqlite"));
+        settings.keyFile = folder.filePath(QStringLiteral("fuzz.key"));
+        settings.statementSeconds = 1;
+        auto *s = new server::AppServer(settings);
+        s->createSchema();
+        server::createDemoData(*s->pool().acquire(), settings.demoPassword, server::translationServiceAddress(settings));
+        return s;
+    }();
+    return *instance;
+}
+
+// The token of a demo user's session (the demo password), working in `company` (0: all).
+inline QString demoSession(const QString &user, int company = 0)
+{
+    server::AppServer &app = demoServer();
+    const QCborMap login{{QStringLiteral("op"), QStringLiteral("method")},
+                         {QStringLiteral("method"), QStringLiteral("MenuLogin")},
+                         {QStringLiteral("args"), QCborArray{user, QStringLiteral("pravel")}}};
+    const QString token = QCborValue::fromCbor(app.handle(QCborValue(login).toCbor(), QStringLiteral("fuzz")))
+                              .toMap().value(QStringLiteral("session")).toString();
+    const QCborMap assign{{QStringLiteral("op"), QStringLiteral("method")}, {QStringLiteral("method"), QStringLiteral("AsignaEmpresa")},
+                          {QStringLiteral("args"), QCborArray{QCborArray{company}}}, {QStringLiteral("session"), token}};
+    app.handle(QCborValue(assign).toCbor(), QStringLiteral("fuzz"));
+    return token;
+}
+
+} // namespace fuzzsupport
