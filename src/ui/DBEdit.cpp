@@ -1,6 +1,8 @@
 #include "DBEdit.h"
 
 #include "db/Field.h"
+#include "rtl/Exception.h"
+#include "rtl/Format.h"
 
 #include <QFocusEvent>
 #include <QApplication>
@@ -17,6 +19,23 @@ bool editsText(const QKeyEvent *event)
            || event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Cut);
 }
 
+// What the user typed wrong and how to write it, for the error display.
+QString typingHelp(const db::Field &field, const QString &typed)
+{
+    const QString format = rtl::FormatSettings::global().ShortDateFormat;
+    QString digits = format;
+    digits.removeIf([](QChar c) { return !c.isLetter(); });
+    switch (field.DataType()) {
+    case db::ftDate: case db::ftDateTime:
+        return QString::fromUtf8("%1: «%2» no es una fecha válida. Escríbala como %3, o solo con dígitos (%4).")
+            .arg(field.DisplayLabel(), typed, format, digits);
+    case db::ftSmallint: case db::ftInteger: case db::ftLargeint: case db::ftFloat: case db::ftCurrency:
+        return QString::fromUtf8("%1: «%2» no es un número válido.").arg(field.DisplayLabel(), typed);
+    default:
+        return QString::fromUtf8("%1: «%2» no es un valor válido.").arg(field.DisplayLabel(), typed);
+    }
+}
+
 } // namespace
 
 DBEdit::DBEdit(QWidget *parent) : QLineEdit(parent), FieldControl(this)
@@ -27,7 +46,11 @@ DBEdit::DBEdit(QWidget *parent) : QLineEdit(parent), FieldControl(this)
     link.OnUpdateData = [this] {
         db::Field *field = Field();
         if (!field) return;
-        field->setText(text());
+        try {
+            field->setText(text());
+        } catch (const rtl::EConvertError &) {
+            throw rtl::EConvertError(typingHelp(*field, text()));
+        }
         showField(); // the value as the field writes it ("15032024" becomes "15/03/2024")
     };
 }

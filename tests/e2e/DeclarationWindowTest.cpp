@@ -340,7 +340,10 @@ TEST_F(DeclarationWindow, InvalidDateShowsOneErrorAndKeepsTheText)
     QTest::keyClicks(edit, QStringLiteral("15-03-2024"));
     w->KNvgdrFrm->BtnClick(controls::nbPost);
     QApplication::processEvents();
-    EXPECT_EQ(errorWindows().size(), 1);
+    ASSERT_EQ(errorWindows().size(), 1);
+    EXPECT_EQ(errorWindows()[0]->findChild<QLabel *>(QStringLiteral("LblMensaje"))->text().toStdString(),
+              "Fecha Asume Cargo: «15-03-2024» no es una fecha válida. Escríbala como dd/mm/yyyy, o solo con dígitos "
+              "(ddmmyyyy).");
     EXPECT_EQ(edit->text().toStdString(), "15-03-2024");
     EXPECT_EQ(velso.State(), db::dsEdit);
     closeErrorWindows();
