@@ -78,7 +78,8 @@ QString pgSecurityScript(const QString &clientRole)
         s += policies(t, client);
     }
     s.append(QStringLiteral("REVOKE ALL ON public.%1 FROM PUBLIC, %2").arg(scope, client));
-    return QStringLiteral("BEGIN; ") + s.join(QLatin1String("; ")) + QStringLiteral("; COMMIT");
+    return QStringLiteral("BEGIN; SELECT pg_advisory_xact_lock(%1); ").arg(SchemaLock) + s.join(QLatin1String("; "))
+           + QStringLiteral("; COMMIT");
 }
 
 QString pgAdministratorScript(const QString &ownerRole, const QString &clientRole)

@@ -54,6 +54,11 @@ QMap<int, int> scopeRows(const Scope &scope);
 QString scopeCondition(const TableDef &table, Access access, const std::function<QString(int bit)> &companies,
                        bool scanning = false);
 
+// PostgreSQL: the transaction lock under which a server changes the schema, its grants and
+// policies, so that servers starting together on one database take turns. Any number of the
+// server's own choosing, the same in every version.
+inline constexpr qint64 SchemaLock = 0x50524156454C; // "PRAVEL"
+
 // Where the scope of a call is written for the engine to filter by.
 inline constexpr const char *ScopeTable = "PV_ALCANCE";
 

@@ -4,7 +4,6 @@
 #include "Schema.h"
 #include "rtl/Exception.h"
 
-#include <algorithm>
 
 namespace server {
 
@@ -43,6 +42,23 @@ void recordVersion(Database &db, int version)
     db.execute(QStringLiteral("INSERT INTO PV_VERSI (NUM_VERS, FEC_VERS, VER_SERV) VALUES (%1, %2, %3)")
                    .arg(db.placeholder(1), db.placeholder(2), db.placeholder(3)),
                {version, rtl::DateTime::now(), serverVersion()});
+}
+
+int keptVersion(Database &db)
+{
+    return db.query(QStringLiteral("SELECT COALESCE(MAX(NUM_VERS), 0) FROM PV_VERSI"), {}).rows.value(0).value(0).toInt();
+}
+
+// Servers starting together on one database upgrade it one at a time: each transaction waits
+// for another's to end (SQLite: BEGIN IMMEDIATE; PostgreSQL: a transaction lock) and then reads
+// what is left to do.
+void upgradeTransaction(Database &db, const std::function<void()> &body)
+{
+    inTransaction(db, [&] {
+        if (db.engine() == Engine::Postgres)
+            db.query(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(SchemaLock), {});
+        body();
+    });
 }
 
 void refuseNewer(const SchemaState &state)
@@ -88,10 +104,8 @@ SchemaState readSchemaState(Database &db)
                 state.missing.append(t.name + QLatin1Char('.') + c.name);
         }
     }
-    if (tables.contains(QStringLiteral("PV_VERSI"))) {
-        const ResultSet r = db.query(QStringLiteral("SELECT MAX(NUM_VERS) FROM PV_VERSI"), {});
-        state.version = r.rows.isEmpty() ? 0 : r.rows[0].value(0).toInt();
-    }
+    if (tables.contains(QStringLiteral("PV_VERSI")))
+        state.version = keptVersion(db);
     if (state.version == 0 && ours)
         state.version = 1;
     return state;
@@ -99,9 +113,9 @@ SchemaState readSchemaState(Database &db)
 
 void upgradeSchema(Database &db)
 {
-    const SchemaState state = readSchemaState(db);
-    refuseNewer(state);
-    inTransaction(db, [&] {
+    upgradeTransaction(db, [&] {
+        const SchemaState state = readSchemaState(db);
+        refuseNewer(state);
         for (const QString &statement : createStatements(db.engine()))
             db.executeScript(statement);
         for (const QString &missing : state.missing) {
@@ -113,14 +127,13 @@ void upgradeSchema(Database &db)
             db.executeScript(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
                                  .arg(table->name, column->name, columnType(*column, db.engine())));
         }
-        const ResultSet kept = db.query(QStringLiteral("SELECT COUNT(*) FROM PV_VERSI"), {});
-        if (kept.rows.value(0).value(0).toInt() == 0)
+        if (keptVersion(db) == 0)
             recordVersion(db, 1);
     });
     for (const Step &step : steps()) {
-        if (step.version <= std::max(state.version, 1))
-            continue;
-        inTransaction(db, [&] {
+        upgradeTransaction(db, [&] {
+            if (keptVersion(db) >= step.version)
+                return;
             for (const QString &statement : step.statements)
                 db.executeScript(statement);
             recordVersion(db, step.version);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 int scalar(server::Database &db, const QString &sql) { return db.query(sql, {}).rows.value(0).value(0).toInt(); }
@@ -96,6 +98,31 @@ TEST_P(SchemaUpgrade, StartUpBringsTheFirstVersionForwardWithItsRows)
 INSTANTIATE_TEST_SUITE_P(Versions, SchemaUpgrade,
                          testing::Values(FirstVersion{"kept", true}, FirstVersion{"beforeVersionsWereKept", false}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// As behind a balancer after an upgrade: every server starts, and each step runs once.
+TEST(SchemaVersion, ServersStartingTogetherUpgradeOnce)
+{
+    testsupport::TestServer s;
+    PRAVEL_REQUIRE_SERVER(&s);
+    s.stop();
+    {
+        auto db = direct(s);
+        makeFirstVersion(*db, true);
+    }
+    const QStringList arguments = databaseArguments(s) << QStringLiteral("--key-file") << s.folder() + QStringLiteral("/appserver.key")
+                                                       << QStringLiteral("--no-serve");
+    std::vector<CommandResult> results(4);
+    std::vector<std::thread> servers;
+    for (CommandResult &result : results)
+        servers.emplace_back([&] { result = runServerCommand(arguments); });
+    for (std::thread &t : servers)
+        t.join();
+    for (const CommandResult &result : results)
+        EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    auto db = direct(s);
+    EXPECT_EQ(scalar(*db, QStringLiteral("SELECT COUNT(*) FROM PV_VERSI")), server::currentSchemaVersion());
+    EXPECT_TRUE(hasIndex(*db, QStringLiteral("PV_OUTBX_PEND")));
+}
 
 TEST(SchemaVersion, NewerDatabaseIsRefusedAndLeftAsItIs)
 {
