@@ -90,6 +90,15 @@ protected:
     // Every declaration of the current company, as the query button lists them.
     static void listAll(TFrmNmVelso &w) { w.DBQbe1->Kquery(QString()); }
 
+    // The declarations listed and the record panel shown in the active window, ready for keys.
+    static bool showRecordPanel(TFrmNmVelso &w)
+    {
+        listAll(w);
+        w.SpeedButton1Click();
+        w.activateWindow();
+        return QTest::qWaitForWindowActive(&w);
+    }
+
     // Rows the server holds now, read on a session of its own.
     static QList<rtl::VariantList> serverRows(const QString &sql)
     {
@@ -328,10 +337,7 @@ TEST_F(DeclarationWindow, InvalidDateShowsOneErrorAndKeepsTheText)
 {
     TFrmNmVelso *w = load();
     ASSERT_NE(w, nullptr);
-    listAll(*w);
-    w->SpeedButton1Click();
-    w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    ASSERT_TRUE(showRecordPanel(*w));
     db::DataSet &velso = *w->MainDataSet();
     velso.First();
     ui::DBEdit *edit = w->EditFecha(QStringLiteral("FEC_ACAR"));
@@ -544,10 +550,7 @@ TEST_F(DeclarationWindow, UnknownEmployeeIsSaidAtOnceAndLeavesTheDeadlinesEmpty)
 {
     TFrmNmVelso *w = load();
     ASSERT_NE(w, nullptr);
-    listAll(*w);
-    w->SpeedButton1Click();
-    w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    ASSERT_TRUE(showRecordPanel(*w));
     db::DataSet &velso = *w->MainDataSet();
     velso.Insert();
     w->DBEdtCodEmpl->setFocus();
@@ -640,10 +643,7 @@ TEST_F(DeclarationWindow, FieldButtonsHaveTheirSizeAndOpenFromTheKeyboard)
 {
     TFrmNmVelso *w = load();
     ASSERT_NE(w, nullptr);
-    listAll(*w);
-    w->SpeedButton1Click();
-    w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    ASSERT_TRUE(showRecordPanel(*w));
     QApplication::processEvents();
     controls::TKsFecha *calendar = w->BotonFecha(QStringLiteral("FEC_ACAR"));
     EXPECT_GE(calendar->width(), 28);
