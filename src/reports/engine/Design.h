@@ -84,19 +84,19 @@ enum class BandKind { PageHeader, ColumnHeader, MasterData, Summary, PageFooter 
 
 struct Band {
     BandKind kind = BandKind::MasterData;
-    QString name;
+    QString name{};
     double height = 0;
     // The band grows to its tallest grown object.
     bool stretch = false;
     // The dataset a master data band prints one line for per row.
-    QString dataSet;
-    QList<ReportObject> objects;
+    QString dataSet{};
+    QList<ReportObject> objects{};
     friend bool operator==(const Band &, const Band &) = default;
 };
 
 struct Variable {
-    QString group;
-    QString name;
+    QString group{};
+    QString name{};
     friend bool operator==(const Variable &, const Variable &) = default;
 };
 
