@@ -153,6 +153,7 @@ bool TfrmFormaMaestro::FormCreate()
         TFrmGnUpdate::PLsGn_GenerarEstructura(*main, Lista, DBQbe1->SQLUpperCase);
     }
     NotasPravel->MostrarImagen(NotasPravel->ExistenNotas());
+    NotasPravel->MostrarAlertasVencidas();
     construirMenuColumnas();
     CrearControlesFiltroFecha();
     guardarResultados(result);

@@ -646,7 +646,8 @@ QString TFrmNotas::PVerNota(QObject *, data::SDCOMConnection *pDCServidor, const
 {
     attach(pDCServidor, pCodUsua, pStForNota, QString(), QString(), QStringLiteral("Nota"));
     setWindowTitle(QStringLiteral("Nota"));
-    prepare(*QryGnNotas, kVerNota, {{"FOR_NOTA", pStForNota}, {"RMT_NOTA", pInRmtNota}});
+    // Compared with the upper-cased column: a form name as written would never match.
+    prepare(*QryGnNotas, kVerNota, {{"FOR_NOTA", pStForNota.toUpper()}, {"RMT_NOTA", pInRmtNota}});
     QryGnNotas->Open();
     runWindow();
     return gBoModificado ? QStringLiteral("S") : QStringLiteral("N");

@@ -1,6 +1,7 @@
 #include "KNotas.h"
 
 #include "FieldValueText.h"
+#include "FrmAlertasVencidas.h"
 #include "FrmNotas.h"
 
 #include "db/DataSet.h"
@@ -22,6 +23,19 @@ void TKNotas::MostrarImagen(bool existen)
 {
     setGlyph(ui::resourcePixmap(existen ? QStringLiteral("NOTASB") : QStringLiteral("NOTAS"), QSize(24, 24)));
     setProperty("Picture", existen ? QStringLiteral("NOTASB") : QStringLiteral("NOTAS"));
+}
+
+int TKNotas::MostrarAlertasVencidas()
+{
+    if (!m_servidor) return 0;
+    const QList<DueAlert> alerts = AlertasVencidas(*m_servidor, Usuario, Forma);
+    if (m_hint.isEmpty()) m_hint = toolTip();
+    setToolTip(alerts.isEmpty() ? m_hint : m_hint + QStringLiteral(" (%1 alertas vencidas)").arg(alerts.size()));
+    if (!alerts.isEmpty()) {
+        auto *panel = new TFrmAlertasVencidas(*m_servidor, Usuario, Forma, alerts, window());
+        panel->show();
+    }
+    return int(alerts.size());
 }
 
 void TKNotas::setServidor(data::SDCOMConnection *connection)

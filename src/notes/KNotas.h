@@ -32,12 +32,16 @@ public:
     bool ExistenNotas();
     // Shows "NOTASB" when notes exist, else "NOTAS".
     void MostrarImagen(bool existen);
+    // The user's due alerts of the window: counted in the hint and, when there are any, listed
+    // in a panel beside the window. Answers how many.
+    int MostrarAlertasVencidas();
 
 private:
     // The notes of the current field value changed: test again and set the picture.
     void seguirCampo();
     bool existen(const QString &campo, const QString &tema);
 
+    QString m_hint;
     db::DataSet *m_dataSet = nullptr;
     QPointer<data::SDCOMConnection> m_servidor;
     std::function<void(db::DataSet &)> FDataSetAfterScroll;

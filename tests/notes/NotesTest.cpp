@@ -1,6 +1,7 @@
 // The notes window and button on the real server: each test uses its own form name, so that
 // the notes of one test never reach another.
 #include "notes/FrmNotas.h"
+#include "notes/FrmAlertasVencidas.h"
 #include "notes/KNotas.h"
 
 #include "support/MailSink.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QListWidget>
 #include <QTimer>
 #include <QFile>
 #include <QProcess>
@@ -321,6 +323,60 @@ TEST_F(Notes, PrintShowsTheNotesInThePreview)
     EXPECT_EQ(title, QStringLiteral("Notas de ") + forma);
     ASSERT_FALSE(picture.isNull());
     picture.save(QDir::temp().filePath(QStringLiteral("pravel-notes-preview.png")));
+}
+
+TEST_F(Notes, DueAlertsAreListedInAPanelAndCountedInTheHint)
+{
+    const double hoy = rtl::DateTime::today().days();
+    auto alerta = [](TFrmNotas &w, const char *tema, double fecha, const char *tipo = "U", bool cumplida = false) {
+        w.QryGnNotas->Insert();
+        set(w, "TEM_NOTA", QString::fromLatin1(tema));
+        set(w, "TIP_ALER", QString::fromLatin1(tipo));
+        set(w, "ALE_NOTA", QStringLiteral("S"));
+        set(w, "FEC_ALER", rtl::DateTime(fecha));
+        if (cumplida) set(w, "CUM_ALER", QStringLiteral("S"));
+        w.QryGnNotas->Post();
+    };
+    notas([&](TFrmNotas &w) {
+        alerta(w, "vencida ayer", hoy - 1);
+        alerta(w, "vence hoy", hoy + 0.5);
+        alerta(w, "vence manana", hoy + 1);
+        alerta(w, "ya cumplida", hoy - 2, "U", true);
+        nueva(w, "sin alerta");
+    });
+    auto superv = connect(TestServer::Supervisor);
+    notas(*superv, QStringLiteral("SUPERV"), [&](TFrmNotas &w) {
+        alerta(w, "personal de otro", hoy - 1);
+        alerta(w, "generica de otro", hoy - 3, "G");
+    });
+
+    QWidget owner;
+    TKNotas button(&owner);
+    button.setServidor(admin.get());
+    button.Usuario = QStringLiteral("ADMIN");
+    button.Forma = forma;
+    button.setToolTip(QStringLiteral("Notas Pravel"));
+    EXPECT_EQ(button.MostrarAlertasVencidas(), 3);
+    EXPECT_EQ(button.toolTip(), QStringLiteral("Notas Pravel (3 alertas vencidas)"));
+    auto *panel = owner.findChild<TFrmAlertasVencidas *>();
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(panel->isVisible());
+    ASSERT_EQ(panel->LstAlertas->count(), 3);
+    EXPECT_TRUE(panel->LstAlertas->item(0)->text().endsWith(QStringLiteral("generica de otro")));
+    EXPECT_TRUE(panel->LstAlertas->item(2)->text().endsWith(QStringLiteral("vence hoy")));
+    panel->grab().save(QDir::temp().filePath(QStringLiteral("pravel-notes-alerts.png")));
+
+    QString abierta;
+    dialogs().onModal([&](QDialog &window) {
+        auto &w = static_cast<TFrmNotas &>(window);
+        abierta = get(w, "TEM_NOTA").trimmed();
+        w.QryGnNotas->Edit();
+        set(w, "CUM_ALER", QStringLiteral("S"));
+        w.QryGnNotas->Post();
+    });
+    emit panel->LstAlertas->itemDoubleClicked(panel->LstAlertas->item(1));
+    EXPECT_EQ(abierta, QStringLiteral("vencida ayer"));
+    EXPECT_EQ(panel->LstAlertas->count(), 2) << "the fulfilled alert leaves the list";
 }
 
 // --- mail
