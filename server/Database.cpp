@@ -55,7 +55,7 @@ void inTransaction(Database &db, const std::function<void()> &body)
 
 void inClientTransaction(Database &db, const std::function<void()> &body)
 {
-    db.clientScript(db.engine() == Engine::Sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    db.clientScript(db.clientBegin());
     try {
         body();
     } catch (...) {

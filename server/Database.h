@@ -125,6 +125,13 @@ public:
     // the whole database for a write transaction).
     virtual QString lockClause() const = 0;
 
+    // Starts a transaction of the client connection that writes (PostgreSQL's is read-only
+    // unless it says otherwise).
+    QString clientBegin() const
+    {
+        return engine() == Engine::Sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN READ WRITE");
+    }
+
     QString placeholder(int index) const
     {
         return (engine() == Engine::Sqlite ? QStringLiteral("?%1") : QStringLiteral("$%1")).arg(index);

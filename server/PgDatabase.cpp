@@ -35,7 +35,8 @@ void PgDatabase::applySessionSettings(PgConnection &connection, bool forClients)
     if (forClients)
         sql.prepend(QStringLiteral("RESET ALL; "));
     if (forClients)
-        sql += QStringLiteral("; SET statement_timeout = %1; SET idle_in_transaction_session_timeout = %1")
+        sql += QStringLiteral("; SET statement_timeout = %1; SET idle_in_transaction_session_timeout = %1; "
+                              "SET default_transaction_read_only = on")
                    .arg(qint64(m_limits.statementSeconds) * 1000);
     connection.script(sql);
 }
@@ -114,22 +115,11 @@ void PgDatabase::setScope(const Scope &scope)
     m_scope = scope;
 }
 
-ResultSet PgDatabase::clientQuery(const QString &sql, const rtl::VariantList &params, const Restriction &r)
+// A read on its own is a transaction of its own, read-only by the connection's default: one
+// round trip.
+ResultSet PgDatabase::clientQuery(const QString &sql, const rtl::VariantList &params, const Restriction &)
 {
-    PgConnection &c = client();
-    if (!r.readOnly || !c.idle())
-        return c.query(sql, params);
-    // A read on its own runs in a read-only transaction that is rolled back.
-    c.script(QStringLiteral("BEGIN READ ONLY"));
-    try {
-        ResultSet result = c.query(sql, params);
-        c.script(QStringLiteral("ROLLBACK"));
-        return result;
-    } catch (...) {
-        if (c.connected())
-            c.script(QStringLiteral("ROLLBACK"));
-        throw;
-    }
+    return client().query(sql, params);
 }
 
 void PgDatabase::clientScript(const QString &sql)

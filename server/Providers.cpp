@@ -349,8 +349,7 @@ QCborMap applyProvider(Call &call, const QString &providerName, const QString &s
     QCborArray errors;
     int applied = 0;
     call.db.setScope(call.requireSession().scope(WriteRights));
-    const QString begin = call.db.engine() == Engine::Sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
-    call.db.clientScript(begin);
+    call.db.clientScript(call.db.clientBegin());
     try {
         Applier applier(call, *table);
         for (int i = 0; i < changes.size(); ++i) {
