@@ -119,9 +119,9 @@ TfrmFormaMaestro::TfrmFormaMaestro(QWidget *parent) : TFrmCliAncestro(parent)
 
 TfrmFormaMaestro::~TfrmFormaMaestro()
 {
-    if (ventanaDeErrores() == this) {
+    if (errorWindow() == this) {
         rtl::Application::instance().OnException = nullptr;
-        ventanaDeErrores() = nullptr;
+        errorWindow() = nullptr;
     }
     if (fMainEnganchado) {
         fMainEnganchado->AfterOpen = fAfterOpenAnt;
@@ -132,7 +132,7 @@ TfrmFormaMaestro::~TfrmFormaMaestro()
     if (fIniciado) VariablesVorn().clear();
 }
 
-TfrmFormaMaestro *&TfrmFormaMaestro::ventanaDeErrores()
+TfrmFormaMaestro *&TfrmFormaMaestro::errorWindow()
 {
     static TfrmFormaMaestro *window = nullptr;
     return window;
@@ -502,7 +502,7 @@ void TfrmFormaMaestro::cmbEmpresaChange()
             ui::setTag(KNvgdrFrm, 0);
         }
         if (consultar) DBQbe1->Kquery(QStringLiteral(" AND 1=0"));
-        colorearEstado(code != session.gStCodEmprInicial);
+        colourStatus(code != session.gStCodEmprInicial);
     } else {
         application.Tag = 0;
         if (!ui::Tag(KNvgdrFrm)) {
@@ -516,16 +516,16 @@ void TfrmFormaMaestro::cmbEmpresaChange()
     rtl::VariantList args{rtl::VarArrayOf({application.Tag})};
     DCOMCnction->AppServer().Call(QStringLiteral("AsignaEmpresa"), args);
     if (data::SClientDataSet *main = MainQuery()) fStSqlBase = main->CommandText();
-    cargarVariablesVorn();
+    loadFlagVariables();
 }
 
-void TfrmFormaMaestro::colorearEstado(bool otraEmpresa)
+void TfrmFormaMaestro::colourStatus(bool otraEmpresa)
 {
     for (QWidget *panel : std::initializer_list<QWidget *>{Panel4, PD, pnlUsuario, pnlPrograma, pnlEmpresa})
         setBackground(panel, otraEmpresa ? ui::clInfoBk : ui::clBtnFace);
 }
 
-void TfrmFormaMaestro::cargarVariablesVorn()
+void TfrmFormaMaestro::loadFlagVariables()
 {
     QStringList &variables = VariablesVorn();
     variables.clear();
@@ -577,16 +577,16 @@ void TfrmFormaMaestro::AppException(const std::exception &error)
 
 // --- grid colours ---------------------------------------------------------------------------
 
-void TfrmFormaMaestro::elegirColor(QChar item, ui::TColor current)
+void TfrmFormaMaestro::chooseColour(QChar item, ui::TColor current)
 {
     QColor color = ui::toQColor(current);
     if (ui::Dialogs::instance().chooseColor(color)) DBGFrm->EstablecerColores(false, item, ui::fromQColor(color));
     fBoColoresCambiados = true;
 }
 
-void TfrmFormaMaestro::ColorFoco1Click() { elegirColor(QLatin1Char('F'), DBGFrm->ColorFoco); }
-void TfrmFormaMaestro::ColorFilaA1Click() { elegirColor(QLatin1Char('A'), DBGFrm->ColorFilaA); }
-void TfrmFormaMaestro::ColorFilaB1Click() { elegirColor(QLatin1Char('B'), DBGFrm->ColorFilaB); }
+void TfrmFormaMaestro::ColorFoco1Click() { chooseColour(QLatin1Char('F'), DBGFrm->ColorFoco); }
+void TfrmFormaMaestro::ColorFilaA1Click() { chooseColour(QLatin1Char('A'), DBGFrm->ColorFilaA); }
+void TfrmFormaMaestro::ColorFilaB1Click() { chooseColour(QLatin1Char('B'), DBGFrm->ColorFilaB); }
 
 void TfrmFormaMaestro::ColoresDefault1Click()
 {

@@ -270,30 +270,30 @@ private:
     void buildGrid();
     void GnNormaFormCreate();
 
-    void prepararComponentes();
-    void interpretarSesion();
-    void enlazarEventos();
-    rtl::VariantList iniciarSesion();
-    void consumirPaseMenu(int loginCode);
-    bool verificarAcceso(const rtl::VariantList &result);
-    void aplicarDerechosNavegador(controls::TKNavegador &navegador, bool principal);
-    void entregarSesion();
-    void llenarEmpresas(const rtl::VariantList &result);
-    void aplicarFormatoFecha(const rtl::VariantList &result);
-    void construirMenuColumnas();
-    void seleccionarColumna(const QString &caption);
-    void guardarResultados(const rtl::VariantList &result);
-    void mostrarMotor(const rtl::VariantList &result);
-    void traducir();
-    void cargarVariablesVorn();
-    void colorearEstado(bool otraEmpresa);
-    void elegirColor(QChar item, ui::TColor current);
+    void prepareComponents();
+    void readSession();
+    void hookEvents();
+    rtl::VariantList logIn();
+    void consumeMenuHandOff(int loginCode);
+    bool checkAccess(const rtl::VariantList &result);
+    void applyNavigatorRights(controls::TKNavegador &navegador, bool principal);
+    void handOutSession();
+    void fillCompanies(const rtl::VariantList &result);
+    void applyDateFormat(const rtl::VariantList &result);
+    void buildColumnMenu();
+    void selectColumn(const QString &caption);
+    void keepLoginResults(const rtl::VariantList &result);
+    void showEngine(const rtl::VariantList &result);
+    void translateWindow();
+    void loadFlagVariables();
+    void colourStatus(bool otraEmpresa);
+    void chooseColour(QChar item, ui::TColor current);
     bool gridKey(QKeyEvent &event);
     bool gridText(QWidget &editor, QKeyEvent &event);
     bool resendChangedText(QWidget &target, const QKeyEvent &event, bool &resending);
     void mouseOver(QWidget &control, bool entering);
     // The window whose AppException the application calls.
-    static TfrmFormaMaestro *&ventanaDeErrores();
+    static TfrmFormaMaestro *&errorWindow();
     // Tab and Shift+Tab move the focus, except in a grid; true when the key was consumed.
     bool FormKeyPress(QObject *watched, QKeyEvent &event);
 

@@ -119,19 +119,19 @@ bool TfrmFormaMaestro::FormCreate()
     NotasPravel->TituloForma = TituloForma;
     VariablesVorn().clear();
     session.gStIpLocal = rtl::Platform::IPv4Addresses().value(0);
-    prepararComponentes();
-    interpretarSesion();
-    enlazarEventos();
+    prepareComponents();
+    readSession();
+    hookEvents();
 
-    const rtl::VariantList result = iniciarSesion();
-    if (!verificarAcceso(result)) {
+    const rtl::VariantList result = logIn();
+    if (!checkAccess(result)) {
         application.Terminate();
         return false;
     }
     session.gStMotor = elemento(result, LoginResult::Engine);
     session.gStDerechos = elemento(result, LoginResult::Rights);
     AplicarDerechos();
-    entregarSesion();
+    handOutSession();
     fIniciado = true;
 
     if (!elementoBool(result, LoginResult::HasCompanies)) {
@@ -140,10 +140,10 @@ bool TfrmFormaMaestro::FormCreate()
             application.Title, ui::MB_OK | ui::MB_ICONERROR);
         return true;
     }
-    llenarEmpresas(result);
+    fillCompanies(result);
     readGridColours();
     fBoColoresCambiados = false;
-    aplicarFormatoFecha(result);
+    applyDateFormat(result);
     AplicarFiltroHost();
     gBoCopyPaste = false;
     if (db::DataSet *main = MainDataSet()) {
@@ -154,15 +154,15 @@ bool TfrmFormaMaestro::FormCreate()
     }
     NotasPravel->MostrarImagen(NotasPravel->ExistenNotas());
     NotasPravel->MostrarAlertasVencidas();
-    construirMenuColumnas();
+    buildColumnMenu();
     CrearControlesFiltroFecha();
-    guardarResultados(result);
-    mostrarMotor(result);
-    traducir();
+    keepLoginResults(result);
+    showEngine(result);
+    translateWindow();
     return true;
 }
 
-void TfrmFormaMaestro::prepararComponentes()
+void TfrmFormaMaestro::prepareComponents()
 {
     // Two glyph states side by side: each a 16 x 16 picture.
     for (lookup::TKPField *lookupField : findChildren<lookup::TKPField *>())
@@ -175,7 +175,7 @@ void TfrmFormaMaestro::prepararComponentes()
         navegador->setFixedHeight(28);
 }
 
-void TfrmFormaMaestro::interpretarSesion()
+void TfrmFormaMaestro::readSession()
 {
     rtl::SessionGlobals &session = rtl::Session();
     session.gStUsuaWindows = rtl::Platform::UserName();
@@ -196,7 +196,7 @@ void TfrmFormaMaestro::interpretarSesion()
     data::ApplySessionServer(*DCOMCnction, session);
 }
 
-void TfrmFormaMaestro::enlazarEventos()
+void TfrmFormaMaestro::hookEvents()
 {
     // What the error display itself raises (no error library) is shown in a plain box: nothing
     // may leave the application's error handling.
@@ -207,7 +207,7 @@ void TfrmFormaMaestro::enlazarEventos()
             ui::Dialogs::instance().MessageDlg(rtl::ExceptionMessage(failure), ui::mtError, ui::mbOK);
         }
     };
-    ventanaDeErrores() = this;
+    errorWindow() = this;
     KNvgdrFrm->ConfirmDelete = false;
     db::DataSet *main = MainDataSet();
     if (!main || main == fMainEnganchado) return; // a start-up tried again keeps the first chain
@@ -223,7 +223,7 @@ void TfrmFormaMaestro::enlazarEventos()
     dtsFrm->OnDataChange = [this](db::DataSource &source, db::Field *field) { dtsFrmDataChange(source, field); };
 }
 
-rtl::VariantList TfrmFormaMaestro::iniciarSesion()
+rtl::VariantList TfrmFormaMaestro::logIn()
 {
     rtl::SessionGlobals &session = rtl::Session();
     DCOMCnction->setConnected(true);
@@ -250,11 +250,11 @@ rtl::VariantList TfrmFormaMaestro::iniciarSesion()
     ListaBeforePost.clear();
     PortapapelesRegistro() = rtl::VariantList(2);
     gStMaquina = rtl::Platform::ComputerName().left(49);
-    consumirPaseMenu(code);
+    consumeMenuHandOff(code);
     return args[1].isArray() ? args[1].toArray() : rtl::VariantList();
 }
 
-void TfrmFormaMaestro::consumirPaseMenu(int loginCode)
+void TfrmFormaMaestro::consumeMenuHandOff(int loginCode)
 {
     const QString params = paseParamsLib();
     const QString registro = paseRegistro();
@@ -263,7 +263,7 @@ void TfrmFormaMaestro::consumirPaseMenu(int loginCode)
             "No ha ejecutado el programa a través del Menú PRAVEL HCM o el tiempo de sesión ha sido superado."));
 }
 
-bool TfrmFormaMaestro::verificarAcceso(const rtl::VariantList &result)
+bool TfrmFormaMaestro::checkAccess(const rtl::VariantList &result)
 {
     ui::Dialogs &dialogs = ui::Dialogs::instance();
     const QString pravel = QStringLiteral("Pravel") + QLatin1Char('\r');
@@ -291,10 +291,10 @@ void TfrmFormaMaestro::AplicarDerechos()
     for (QAction *print : {PresentacionPreliminar1, Imprimir1}) print->setEnabled(Derechos[drImprimir]);
     for (ui::SpeedButton *print : {spbReporte, spbPreview}) print->setEnabled(Derechos[drImprimir]);
 
-    aplicarDerechosNavegador(*KNvgdrFrm, true);
+    applyNavigatorRights(*KNvgdrFrm, true);
     for (controls::TKNavegador *detalle : ScBFrm->findChildren<controls::TKNavegador *>()) {
         try {
-            aplicarDerechosNavegador(*detalle, false);
+            applyNavigatorRights(*detalle, false);
         } catch (const std::exception &) {
             // one detail navigator that cannot be set up leaves the others as they are
         }
@@ -316,7 +316,7 @@ void TfrmFormaMaestro::AplicarDerechos()
     BtnNavigator = KNvgdrFrm->VisibleButtons();
 }
 
-void TfrmFormaMaestro::aplicarDerechosNavegador(controls::TKNavegador &navegador, bool principal)
+void TfrmFormaMaestro::applyNavigatorRights(controls::TKNavegador &navegador, bool principal)
 {
     db::DataSet *dataSet = navegador.DataSource() ? navegador.DataSource()->DataSet() : nullptr;
     if (!principal) {
@@ -338,7 +338,7 @@ void TfrmFormaMaestro::aplicarDerechosNavegador(controls::TKNavegador &navegador
     navegador.setVisibleButtons(visible);
 }
 
-void TfrmFormaMaestro::entregarSesion()
+void TfrmFormaMaestro::handOutSession()
 {
     for (lookup::TKPField *lookupField : findChildren<lookup::TKPField *>()) lookupField->Servidor = DCOMCnction;
     for (notes::TKNotas *notas : findChildren<notes::TKNotas *>()) {
@@ -350,7 +350,7 @@ void TfrmFormaMaestro::entregarSesion()
     if (data::SClientDataSet *main = MainQuery(); main && !main->RemoteServer()) main->setRemoteServer(DCOMCnction);
 }
 
-void TfrmFormaMaestro::llenarEmpresas(const rtl::VariantList &result)
+void TfrmFormaMaestro::fillCompanies(const rtl::VariantList &result)
 {
     const QStringList codigos = lista(elemento(result, LoginResult::CompanyCodes));
     const QStringList nombres = lista(elemento(result, LoginResult::CompanyNames));
@@ -364,7 +364,7 @@ void TfrmFormaMaestro::llenarEmpresas(const rtl::VariantList &result)
     cmbEmpresa->setCurrentIndex(index >= 0 ? index : 0);
 }
 
-void TfrmFormaMaestro::aplicarFormatoFecha(const rtl::VariantList &result)
+void TfrmFormaMaestro::applyDateFormat(const rtl::VariantList &result)
 {
     rtl::SessionGlobals &session = rtl::Session();
     session.gStDateFormat = elemento(result, LoginResult::DateFormat);
@@ -379,7 +379,7 @@ void TfrmFormaMaestro::aplicarFormatoFecha(const rtl::VariantList &result)
         session.gStFechaCliente = rtl::DateTimeToStr(fecha);
 }
 
-void TfrmFormaMaestro::construirMenuColumnas()
+void TfrmFormaMaestro::buildColumnMenu()
 {
     QAbstractItemModel *model = DBGFrm->model();
     if (!model || model->columnCount() == 0) return;
@@ -390,11 +390,11 @@ void TfrmFormaMaestro::construirMenuColumnas()
     PpMGrilla->addSeparator();
     for (const QString &titulo : titulos) {
         QAction *item = PpMGrilla->addAction(titulo);
-        connect(item, &QAction::triggered, this, [this, item] { seleccionarColumna(item->text()); });
+        connect(item, &QAction::triggered, this, [this, item] { selectColumn(item->text()); });
     }
 }
 
-void TfrmFormaMaestro::seleccionarColumna(const QString &caption)
+void TfrmFormaMaestro::selectColumn(const QString &caption)
 {
     const QString wanted = QString(caption).remove(QLatin1Char('&')).trimmed();
     QAbstractItemModel *model = DBGFrm->model();
@@ -405,7 +405,7 @@ void TfrmFormaMaestro::seleccionarColumna(const QString &caption)
     }
 }
 
-void TfrmFormaMaestro::guardarResultados(const rtl::VariantList &result)
+void TfrmFormaMaestro::keepLoginResults(const rtl::VariantList &result)
 {
     gStSvrVersion = elemento(result, LoginResult::ServerVersion);
     gStSvrDate = elemento(result, LoginResult::ServerDate);
@@ -417,7 +417,7 @@ void TfrmFormaMaestro::guardarResultados(const rtl::VariantList &result)
     if (gSmCantHilos == 0) gSmCantHilos = 1;
 }
 
-void TfrmFormaMaestro::mostrarMotor(const rtl::VariantList &result)
+void TfrmFormaMaestro::showEngine(const rtl::VariantList &result)
 {
     const QString motor = elemento(result, LoginResult::Engine);
     InfoBde->setText(EngineText(motor, elemento(result, LoginResult::Database),
@@ -427,7 +427,7 @@ void TfrmFormaMaestro::mostrarMotor(const rtl::VariantList &result)
     pnlMotor->setPalette(palette);
 }
 
-void TfrmFormaMaestro::traducir()
+void TfrmFormaMaestro::translateWindow()
 {
     try {
         rtl::SessionGlobals &session = rtl::Session();
