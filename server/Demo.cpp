@@ -283,11 +283,14 @@ void createDemoData(Database &db, const QString &password, const QString &transl
                         insertRows(db, QStringLiteral("GN_UPROG"), QStringLiteral("COD_USUA COD_PROG"),
                                    {{code, QString::fromLatin1(program)}});
         }
-        insertRows(db, QStringLiteral("GN_PROGR"), QStringLiteral("COD_PROG NOM_PROG PAT_PROG VER_PROG"),
+        // Only the declarations program ships a help document (help/ of the project).
+        insertRows(db, QStringLiteral("GN_PROGR"), QStringLiteral("COD_PROG NOM_PROG PAT_PROG VER_PROG RTF_HELP"),
                    {{QStringLiteral("KNmVelso"), QStringLiteral("Declaraciones Juradas"), QStringLiteral("KNmVelso"),
-                     QStringLiteral("22.0.1")},
-                    {QStringLiteral("KNmContr"), QStringLiteral("Contratos"), QStringLiteral("KNmContr"), QStringLiteral("22.0.1")},
-                    {QStringLiteral("KBiEmple"), QStringLiteral("Personal"), QStringLiteral("KBiEmple"), QStringLiteral("22.0.1")}});
+                     QStringLiteral("22.0.1"), QStringLiteral("KNmVelso.html")},
+                    {QStringLiteral("KNmContr"), QStringLiteral("Contratos"), QStringLiteral("KNmContr"), QStringLiteral("22.0.1"),
+                     QString()},
+                    {QStringLiteral("KBiEmple"), QStringLiteral("Personal"), QStringLiteral("KBiEmple"), QStringLiteral("22.0.1"),
+                     QString()}});
         insertRows(db, QStringLiteral("GN_DVORN"), QStringLiteral("COD_PROG COD_VARI"),
                    {{QStringLiteral("KNMVELSO"), QStringLiteral("DJAVISO")}, {QStringLiteral("KNMVELSO"), QStringLiteral("DJDIASP")}});
         insertRows(db, QStringLiteral("GN_VORNF"), QStringLiteral("COD_VARI EMP_VARI PAI_VARI DES_VARI VAL_VARI"),

@@ -55,7 +55,7 @@ const TableText tables[] = {
     {"GN_UEMPR", STAMPS "COD_USUA:C8* COD_EMPR:S* DER_USUA:C9!", ServerOnly},
     // Programs a user of type "C" or "A" may open; type "D" opens every program.
     {"GN_UPROG", STAMPS "COD_USUA:C8* COD_PROG:C20*", ServerOnly},
-    {"GN_PROGR", STAMPS "COD_PROG:C20* NOM_PROG:C80 PAT_PROG:C250 VER_PROG:C20", ServerOnly},
+    {"GN_PROGR", STAMPS "COD_PROG:C20* NOM_PROG:C80 PAT_PROG:C250 VER_PROG:C20 RTF_HELP:C250", ServerOnly},
     {"GN_DREPO", "ACT_USUA:C8! ACT_HORA:D! ACT_ESTA:C1! FOR_DREP:C20* RMT_DREP:I* NOM_DREP:C50! "
                  "RUT_DREP:C150! REP_PLAN:B"},
     {"GN_DGRAF", STAMPS "FOR_DGRA:C20* RMT_DGRA:I* NOM_DGRA:C50 REP_PLAN:B"},

@@ -193,6 +193,7 @@ void TfrmFormaMaestro::buildLayout()
     DtsGnEmpre->setDataSet(CdsGnEmpre);
     CdsTemporal = serverDataSet(QStringLiteral("CdsTemporal"), QStringLiteral("DtsPTemporal"));
     CdsGnUempr = serverDataSet(QStringLiteral("CdsGnUempr"), QStringLiteral("DtsPGnUempr"));
+    CdsTmpExpExcel = serverDataSet(QStringLiteral("CdsTmpExpExcel"), QStringLiteral("DtsPExpExcel"));
     CdsGnUempr->setCommandText(QStringLiteral("select * from gn_uempr where cod_usua = :P_COD_USUA"));
     KDtstLgFrm = new data::TKDatasetLog(this);
     KDtstLgFrm->setObjectName(QStringLiteral("KDtstLgFrm"));
@@ -220,6 +221,7 @@ void TfrmFormaMaestro::buildLayout()
     ImgPravel = new QLabel(PnlPravel);
     ImgPravel->setObjectName(QStringLiteral("ImgPravel"));
     ImgPravel->setPixmap(controls::picture(QStringLiteral("Pravel"), QSize(120, 56)));
+    ImgPravel->setToolTip(QStringLiteral("Acerca de Pravel"));
     pravel->addWidget(ImgPravel);
     top->addWidget(PnlPravel);
     buildToolbar();
@@ -299,6 +301,11 @@ void TfrmFormaMaestro::buildToolbar()
     SpFiltroFecha = toolButton(PnlMenu, QStringLiteral("SpFiltroFecha"), QStringLiteral("Seleccionar X Fecha Auditoria"),
                                QStringLiteral("FECHA1"));
     SpFiltroFecha->OnClick = guarded([this] { SpFiltroFechaClick(); });
+    SpExportaExcel = toolButton(PnlMenu, QStringLiteral("SpExportaExcel"), QStringLiteral("Exportar Excel"), QStringLiteral("excel"));
+    SpExportaExcel->OnClick = guarded([this] { SpBExcelClick(); });
+    spAccessExport = toolButton(PnlMenu, QStringLiteral("spAccessExport"), QStringLiteral("Exportar MS Access"),
+                                QStringLiteral("TKAccessExport"));
+    spAccessExport->OnClick = guarded([this] { spAccessExportClick(); });
     TBtnFiltro = new QToolButton(PnlMenu);
     TBtnFiltro->setObjectName(QStringLiteral("TBtnFiltro"));
     TBtnFiltro->setToolTip(QStringLiteral("Ejecutar Filtros"));
@@ -335,8 +342,9 @@ void TfrmFormaMaestro::buildToolbar()
     cmbEmpresa->setPalette(palette);
     connect(cmbEmpresa, &QComboBox::activated, this, guarded([this] { cmbEmpresaChange(); }));
 
-    for (QWidget *control : std::initializer_list<QWidget *>{SpeedButton1, spbReporte, SpeedButton2, SpeedButton4, spbPreview, DBQbe1,
-                                                             SpFiltroFecha, PnlFecFilt, TBtnFiltro, NotasPravel})
+    for (QWidget *control : std::initializer_list<QWidget *>{SpeedButton1, spbReporte, SpeedButton2, SpeedButton4, spbPreview,
+                                                             SpExportaExcel, DBQbe1, SpFiltroFecha, PnlFecFilt,
+                                                             spAccessExport, TBtnFiltro, NotasPravel})
         bar->addWidget(control);
     // Narrow gaps: the whole bar fits a 1366-pixel screen at 150 %.
     bar->addSpacing(2);
@@ -385,9 +393,41 @@ void TfrmFormaMaestro::buildMenu()
                            guarded([this] { LogGeneral2Click(); }));
     edicion->addMenu(ActualizacionenGrupo1);
     MMnFrm->addMenu(edicion);
+    buildExportMenus();
 
     InfoBde = MMnFrm->addAction(QString());
     InfoBde->setObjectName(QStringLiteral("InfoBde"));
+}
+
+void TfrmFormaMaestro::buildExportMenus()
+{
+    Exportar1 = subMenu(MMnFrm, QStringLiteral("Exportar1"), QStringLiteral("E&xportar"));
+    Texto1 = menuItem(Exportar1, QStringLiteral("Texto1"), QStringLiteral("Texto"), guarded([this] { Texto1Click(); }));
+    MnuIExportXML = menuItem(Exportar1, QStringLiteral("MnuIExportXML"), QStringLiteral("XML"),
+                             guarded([this] { MnuIExportXMLClick(); }));
+    ExportaraExcel1 = menuItem(Exportar1, QStringLiteral("ExportaraExcel1"), QStringLiteral("&Exportar a Excel"),
+                               guarded([this] { SpBExcelClick(); }));
+    ExportaraExcel1->setIcon(QIcon(controls::picture(QStringLiteral("excel"), QSize(16, 16))));
+    ExportaraMSAccess1 = menuItem(Exportar1, QStringLiteral("ExportaraMSAccess1"), QStringLiteral("Exportar a MS Acces&s"),
+                                  guarded([this] { spAccessExportClick(); }));
+    ExportaraMSAccess1->setIcon(QIcon(controls::picture(QStringLiteral("TKAccessExport"), QSize(16, 16))));
+    MMnFrm->addMenu(Exportar1);
+
+    Herramientas1 = subMenu(MMnFrm, QStringLiteral("Herramientas1"), QStringLiteral("Herramientas"));
+    SumatoriaColumna1 = menuItem(Herramientas1, QStringLiteral("SumatoriaColumna1"), QStringLiteral("&Sumatoria Columna"),
+                                 guarded([this] { SumatoriaColumna1Click(); }));
+    MMnFrm->addMenu(Herramientas1);
+
+    Ayuda2 = subMenu(MMnFrm, QStringLiteral("Ayuda2"), QStringLiteral("?"));
+    Ayuda1 = menuItem(Ayuda2, QStringLiteral("Ayuda1"), QStringLiteral("Ayuda"), guarded([this] { Ayuda1Click(); }));
+    QAction *separator = Ayuda2->addSeparator();
+    Calculadora1 = menuItem(Ayuda2, QStringLiteral("Calculadora1"), QStringLiteral("Calculadora"));
+    // The calculator lives under "Herramientas"; this entry and its separator stay hidden.
+    for (QAction *hidden : {separator, Calculadora1}) hidden->setVisible(false);
+    Ayuda2->addSeparator();
+    AcercadePravel1 = menuItem(Ayuda2, QStringLiteral("AcercadePravel1"), QStringLiteral("Acerca de Pravel"),
+                               guarded([this] { AcercadePravel1Click(); }));
+    MMnFrm->addMenu(Ayuda2);
 }
 
 void TfrmFormaMaestro::offerPrinting(const std::function<void(QObject *entry)> &onPrint)
@@ -474,7 +514,7 @@ void TfrmFormaMaestro::GnNormaFormCreate()
                                        QStringLiteral("Librerías Vinculadas"),
                                        guarded([this] { MnuParametrosDependInfoClick(); }));
     ListComponents().Add(MnuParametrosDependInfo);
-    MMnFrm->insertMenu(InfoBde, MnuParametros);
+    MMnFrm->insertMenu(Ayuda2->menuAction(), MnuParametros);
     CrearLngDefiPravel();
     fListaLog = std::make_unique<data::TKDatasetLogList>(this, rtl::Session().gStCodUsua);
 }
@@ -751,6 +791,9 @@ bool TfrmFormaMaestro::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Leave:
         if (auto *control = qobject_cast<QWidget *>(watched); control && isAncestorOf(control))
             mouseOver(*control, event->type() == QEvent::Enter);
+        break;
+    case QEvent::MouseButtonRelease:
+        if (watched == ImgPravel) guarded([this] { AcercadePravel1Click(); })();
         break;
     case QEvent::WindowBlocked:
         if (watched == window()) ApplicationEventsModalBegin();

@@ -4,6 +4,7 @@
 // FrmFormaMaestroInicio.cpp: start-up (session, login, hand-off, access, rights, companies).
 // FrmFormaMaestroEdicion.cpp: editing rules, cut/copy/paste, grid keys, group operations.
 // FrmFormaMaestroFiltros.cpp: host filter, saved-query menu, audit date filter.
+// FrmFormaMaestroExportar.cpp: exports, column sum, help and the About window.
 //
 // A descendant builds its controls in its constructor (the record panel ScBFrm), sets the main
 // dataset on dtsFrm and DBQbe1, and then calls FormCreate(), which runs the whole start-up.
@@ -60,6 +61,8 @@ class SpeedButton;
 }
 
 namespace framework {
+
+class TKDatasetToExportItem;
 
 class TfrmFormaMaestro : public TFrmCliAncestro {
     Q_OBJECT
@@ -243,6 +246,31 @@ public:
     QMenu *MnuParametros = nullptr;
     QAction *MnuParametrosDependInfo = nullptr;
 
+    // --- exports, column sum, help and About (FrmFormaMaestroExportar.cpp)
+    // A descendant's SELECT ... FROM for the spreadsheet export; kept as it was by every export.
+    QString gStSqlExcel;
+    data::SClientDataSet *CdsTmpExpExcel = nullptr;
+    ui::SpeedButton *SpExportaExcel = nullptr;
+    ui::SpeedButton *spAccessExport = nullptr;
+    QMenu *Exportar1 = nullptr;
+    QAction *Texto1 = nullptr;
+    QAction *MnuIExportXML = nullptr;
+    QAction *ExportaraExcel1 = nullptr;
+    QAction *ExportaraMSAccess1 = nullptr;
+    QMenu *Herramientas1 = nullptr;
+    QAction *SumatoriaColumna1 = nullptr;
+    QMenu *Ayuda2 = nullptr;
+    QAction *Ayuda1 = nullptr;
+    QAction *Calculadora1 = nullptr;
+    QAction *AcercadePravel1 = nullptr;
+    void SpBExcelClick();
+    void spAccessExportClick();
+    void Texto1Click();
+    void MnuIExportXMLClick();
+    void SumatoriaColumna1Click();
+    void Ayuda1Click();
+    void AcercadePravel1Click();
+
     // The error library's name (tests point it elsewhere); it is loaded once per process.
     QString NombreErrorLib = QStringLiteral("ErrorLib");
 
@@ -268,7 +296,16 @@ private:
     void buildMenu();
     void buildStatus();
     void buildGrid();
+    void buildExportMenus();
     void GnNormaFormCreate();
+    // The spreadsheet export's pieces.
+    db::DataSet *prepararDetalle(TKDatasetToExportItem &item);
+    data::SClientDataSet &datasetExportacion();
+    // The structure and data passes of the export statement; false when it found no rows.
+    bool prepararExportacion(data::SClientDataSet &cds, const db::DataSet &d);
+    void crearCamposExportacion(data::SClientDataSet &cds, const db::DataSet &d);
+    // The field of the focused data edit, else of the grid's current column.
+    db::Field *campoEnfocado() const;
 
     void prepareComponents();
     void readSession();

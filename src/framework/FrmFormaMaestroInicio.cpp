@@ -288,8 +288,9 @@ void TfrmFormaMaestro::AplicarDerechos()
     Derechos = CalcularDerechos(session.gStDerechos);
     DBQbe1->setEnabled(Derechos[drConsultar]);
     dtsFrm->setAutoEdit(Derechos[drEditar]);
-    for (QAction *print : {PresentacionPreliminar1, Imprimir1}) print->setEnabled(Derechos[drImprimir]);
-    for (ui::SpeedButton *print : {spbReporte, spbPreview}) print->setEnabled(Derechos[drImprimir]);
+    for (QAction *print : {PresentacionPreliminar1, Imprimir1, ExportaraExcel1, ExportaraMSAccess1})
+        print->setEnabled(Derechos[drImprimir]);
+    for (ui::SpeedButton *print : {spbReporte, spbPreview, SpExportaExcel, spAccessExport}) print->setEnabled(Derechos[drImprimir]);
 
     applyNavigatorRights(*KNvgdrFrm, true);
     for (controls::TKNavegador *detalle : ScBFrm->findChildren<controls::TKNavegador *>()) {

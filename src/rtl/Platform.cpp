@@ -1,6 +1,8 @@
 #include "Platform.h"
 
 #include <QDir>
+#include <QFile>
+#include <QStorageInfo>
 
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -57,6 +59,29 @@ QString Platform::Environment(const QString &name)
 QString Platform::HomeFolder()
 {
     return QDir::homePath();
+}
+
+Platform::MemoryStatus Platform::Memory()
+{
+    QFile meminfo(QStringLiteral("/proc/meminfo"));
+    MemoryStatus status;
+    if (!meminfo.open(QIODevice::ReadOnly)) return status;
+    qint64 available = -1;
+    for (const QByteArray &line : meminfo.readAll().split('\n')) {
+        const QList<QByteArray> parts = line.simplified().split(' ');
+        if (parts.size() < 2) continue;
+        if (parts[0] == "MemTotal:") status.totalKb = parts[1].toLongLong();
+        else if (parts[0] == "MemAvailable:") available = parts[1].toLongLong();
+    }
+    if (status.totalKb > 0 && available >= 0)
+        status.loadPercent = int((status.totalKb - available) * 100 / status.totalKb);
+    return status;
+}
+
+qint64 Platform::FreeDiskBytes(const QString &path)
+{
+    const QStorageInfo storage(path);
+    return storage.isValid() && storage.isReady() ? storage.bytesAvailable() : -1;
 }
 
 } // namespace rtl

@@ -1,6 +1,6 @@
 #pragma once
 // What the module asks of the machine: who is logged in, the computer's name and addresses,
-// and the environment.
+// the environment, memory and disk.
 #include <QString>
 #include <QStringList>
 
@@ -17,6 +17,14 @@ public:
     static QStringList IPv4Addresses();
     static QString Environment(const QString &name);
     static QString HomeFolder();
+
+    struct MemoryStatus {
+        qint64 totalKb = 0;  // physical memory
+        int loadPercent = 0; // share of it in use
+    };
+    static MemoryStatus Memory();
+    // Free bytes on the drive that holds path; -1 when it cannot be read.
+    static qint64 FreeDiskBytes(const QString &path);
 };
 
 } // namespace rtl
