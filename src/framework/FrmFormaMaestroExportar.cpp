@@ -213,7 +213,7 @@ bool TfrmFormaMaestro::prepararExportacion(data::SClientDataSet &cds, const db::
                                                 "Valide por favor."));
     cds.Close();
     crearCamposExportacion(cds, d);
-    abrirCon(cds, gStSqlExcel + QLatin1Char(' ') + sinAndFalso(condition) + order, params);
+    abrirCon(cds, gStSqlExcel + QLatin1Char(' ') + sinAndFalso(condition) + kCRLF + order, params);
     if (cds.IsEmpty()) {
         ui::Dialogs::instance().ShowMessage(QStringLiteral("No se han encontrado registros para exportar."));
         return false;
