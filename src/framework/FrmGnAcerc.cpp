@@ -66,6 +66,7 @@ TFrmGnAcerc::TFrmGnAcerc(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::MSW
     LblMemoriaUsada = value(this, QStringLiteral("LblMemoriaUsada"));
     lblLibre = value(this, QStringLiteral("lblLibre"));
     auto *memoria = new QHBoxLayout;
+    memoria->setSpacing(16);
     memoria->addWidget(LblMemoriaTotal);
     memoria->addWidget(LblMemoriaUsada);
     memoria->addStretch(1);
@@ -80,6 +81,7 @@ TFrmGnAcerc::TFrmGnAcerc(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::MSW
     layout->addLayout(form);
 
     LblCprght = value(this, QStringLiteral("LblCprght"));
+    LblCprght->setWordWrap(true);
     layout->addWidget(LblCprght);
     layout->addWidget(new QLabel(QStringLiteral("Lima - Perú"), this));
     auto *aviso = new QLabel(QStringLiteral("Advertencia: este programa está protegido por las leyes de derechos de autor. "

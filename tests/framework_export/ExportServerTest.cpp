@@ -1,6 +1,8 @@
 // The master form's exports, column sum and help on the demo database through the real server.
 #include "ExportFiles.h"
 
+#include "support/MessageOf.h"
+#include "support/Printers.h"
 #include "support/WindowSuite.h"
 #include "uisupport/RecordingDesktop.h"
 #include "uisupport/ScriptedDialogs.h"
@@ -26,20 +28,11 @@
 
 using namespace framework;
 using exporttest::cell;
+using testsupport::messageOf;
 using testsupport::TestServer;
 using uisupport::dialogs;
 
 namespace {
-
-QString messageOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const rtl::Exception &error) {
-        return error.message();
-    }
-    return QStringLiteral("<no error>");
-}
 
 class ExportServer : public testsupport::WindowSuite {
 protected:

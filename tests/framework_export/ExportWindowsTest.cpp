@@ -2,6 +2,7 @@
 #include "ExportFiles.h"
 
 #include "support/PrivateHome.h"
+#include "support/Printers.h"
 #include "uisupport/Screenshot.h"
 #include "uisupport/ScriptedDialogs.h"
 
@@ -270,6 +271,7 @@ TEST_F(ExportWindows, AboutWindowTitleFilesAndMachineFigures)
     EXPECT_TRUE(about.LblMemoriaUsada->text().endsWith(" %"));
     EXPECT_TRUE(about.lblLibre->text().endsWith(" MB libres"));
     EXPECT_TRUE(about.LblCprght->text().contains(QString::number(QDate::currentDate().year())));
+    QCoreApplication::processEvents();
     uisupport::saveScreenshot(about, QStringLiteral("export-about-window"));
 
     TFrmGnAcerc bare;
