@@ -6,9 +6,11 @@
 #include "rtl/Format.h"
 
 #include <QFile>
+#include <QStringEncoder>
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -78,12 +80,20 @@ lxw_format *cellFormat(lxw_workbook *workbook, const db::Field &field, CellKind 
     }
 }
 
+// Digits of the whole part, with the sign.
+int digits(double value)
+{
+    int count = value < 0 ? 2 : 1;
+    for (double rest = std::fabs(value); rest >= 10 && count < 20; rest /= 10) ++count;
+    return count;
+}
+
 // Characters the cell needs, near enough to fit the column.
 int widthOf(const rtl::Variant &value, const Column &column)
 {
     switch (column.kind) {
     case CellKind::Number:
-        return int(QString::number(value.toDouble(), 'f', value.type() == rtl::VarType::Double ? 2 : 0).size()) + 2;
+        return digits(value.toDouble()) + (value.type() == rtl::VarType::Double ? 5 : 2);
     case CellKind::Date:
         return column.field->DataType() == db::ftDateTime ? 19 : 10;
     case CellKind::Boolean:
@@ -94,7 +104,23 @@ int widthOf(const rtl::Variant &value, const Column &column)
     return 0;
 }
 
-void writeCell(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t col, const rtl::Variant &value, const Column &column)
+// Texts go to the writer through one buffer, without an allocation per cell.
+class Utf8 {
+public:
+    const char *operator()(QStringView text)
+    {
+        m_buffer.resize(m_encoder.requiredSpace(text.size()) + 1);
+        char *end = m_encoder.appendToBuffer(m_buffer.data(), text);
+        *end = '\0';
+        return m_buffer.constData();
+    }
+
+private:
+    QStringEncoder m_encoder{QStringEncoder::Utf8};
+    QByteArray m_buffer;
+};
+
+void writeCell(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t col, const rtl::Variant &value, const Column &column, Utf8 &utf8)
 {
     switch (column.kind) {
     case CellKind::Number:
@@ -111,7 +137,7 @@ void writeCell(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t col, const rtl::Va
         return;
     case CellKind::Text: {
         const QString text = value.toString();
-        if (!text.isEmpty()) worksheet_write_string(sheet, row, col, text.left(kMaxText).toUtf8().constData(), nullptr);
+        if (!text.isEmpty()) worksheet_write_string(sheet, row, col, utf8(QStringView(text).left(kMaxText)), nullptr);
         return;
     }
     }
@@ -150,13 +176,14 @@ void TScExcelExport::Exportar(const db::DataSet &dataSet, const QStringList &cam
     for (size_t c = 0; c < columns.size(); ++c)
         worksheet_write_string(sheet, 0, lxw_col_t(c), columns[c].field->DisplayLabel().toUtf8().constData(), header);
 
+    Utf8 utf8;
     const int rows = dataSet.shownRowCount();
     for (int r = 0; r < rows; ++r)
         for (size_t c = 0; c < columns.size(); ++c) {
             Column &column = columns[c];
             const rtl::Variant value = dataSet.shownValue(r, *column.field);
             if (value.isEmptyOrNull()) continue;
-            writeCell(sheet, lxw_row_t(r + 1), lxw_col_t(c), value, column);
+            writeCell(sheet, lxw_row_t(r + 1), lxw_col_t(c), value, column, utf8);
             column.width = std::max(column.width, widthOf(value, column));
         }
 
