@@ -25,6 +25,8 @@
 #include <QScopeGuard>
 #include <QUrl>
 
+#include <functional>
+
 namespace framework {
 
 namespace {
@@ -98,6 +100,23 @@ void abrirCon(data::SClientDataSet &cds, const QString &sql, const db::Params &p
     cds.Params().ParseSQL(sql, true);
     copiarParametrosPorPosicion(params, cds.Params());
     cds.Open();
+}
+
+// Runs statement on cds with the parameters fill gives, hands the open dataset to use, and
+// leaves cds closed and empty whatever happens.
+void conTemporal(data::SClientDataSet &cds, const QString &statement, const std::function<void(db::Params &)> &fill,
+                 const std::function<void(db::DataSet &)> &use)
+{
+    const auto clear = qScopeGuard([&cds] {
+        cds.Close();
+        cds.setCommandText(QString());
+    });
+    cds.Close();
+    cds.setCommandText(statement);
+    cds.Params().ParseSQL(statement, true);
+    fill(cds.Params());
+    cds.Open();
+    use(cds);
 }
 
 const QStringList &estampas()
@@ -341,17 +360,9 @@ void TfrmFormaMaestro::SumatoriaColumna1Click()
     const QString prefix = PrefijoAlias(AliasTablaPrincipal(sql, query ? query->SMainTable() : QString()).toUpper());
     const QString statement = QStringLiteral(" SELECT SUM(") + prefix + field->FieldName().toUpper() + QLatin1Char(')') + kCRLF
                             + SqlMayusculas(rest);
-
-    const auto clear = qScopeGuard([this] {
-        CdsTemporal->Close();
-        CdsTemporal->setCommandText(QString());
-    });
-    CdsTemporal->Close();
-    CdsTemporal->setCommandText(statement);
-    CdsTemporal->Params().ParseSQL(statement, true);
-    copiarParametrosPorNombre(main->Params(), CdsTemporal->Params());
-    CdsTemporal->Open();
-    const rtl::Variant sum = CdsTemporal->Fields()[0]->Value();
+    rtl::Variant sum;
+    conTemporal(*CdsTemporal, statement, [main](db::Params &params) { copiarParametrosPorNombre(main->Params(), params); },
+                [&sum](db::DataSet &cds) { sum = cds.Fields()[0]->Value(); });
     if (sum.isEmptyOrNull()) return;
     ui::Dialogs::instance().MessageBox(field->DisplayLabel() + QStringLiteral(" : ")
                                            + rtl::FormatFloat(QStringLiteral("#,###.##"), sum.toDouble()),
@@ -364,17 +375,14 @@ void TfrmFormaMaestro::Ayuda1Click()
 {
     const QString folder = HelpDocument::Folder();
     const QString statement = QStringLiteral(" select * from gn_progr  where upper (cod_prog) = upper(:P_COD_PROG) ");
-    const auto clear = qScopeGuard([this] {
-        CdsTemporal->Close();
-        CdsTemporal->setCommandText(QString());
-    });
-    CdsTemporal->Close();
-    CdsTemporal->setCommandText(statement);
-    CdsTemporal->Params().ParseSQL(statement, true);
-    CdsTemporal->Params().ParamByName(QStringLiteral("P_COD_PROG")).setAsString(rtl::Session().gStNomProg);
-    CdsTemporal->Open();
-    const db::Field *document = CdsTemporal->FindField(QStringLiteral("rtf_help"));
-    const QString name = document && !CdsTemporal->IsEmpty() ? document->AsString().trimmed() : QString();
+    QString name;
+    conTemporal(
+        *CdsTemporal, statement,
+        [](db::Params &params) { params.ParamByName(QStringLiteral("P_COD_PROG")).setAsString(rtl::Session().gStNomProg); },
+        [&name](db::DataSet &cds) {
+            const db::Field *document = cds.FindField(QStringLiteral("rtf_help"));
+            if (document && !cds.IsEmpty()) name = document->AsString().trimmed();
+        });
     const QString page = name.isEmpty() ? HelpDocument::WriteFallbackPage() : folder + QLatin1Char('/') + name;
     ui::Desktop::instance().openUrl(QUrl::fromLocalFile(page));
 }
