@@ -330,7 +330,8 @@ void TfrmFormaMaestro::buildToolbar()
     KNvgdrFrm->setVisibleButtons(kBotonesNavegador);
     cmbEmpresa = new controls::TKsCmbCodigo(PnlMenu);
     cmbEmpresa->setObjectName(QStringLiteral("cmbEmpresa"));
-    cmbEmpresa->setFixedWidth(400);
+    // Wide enough for the longest company name; the whole bar still fits a 1366-pixel screen at 150 %.
+    cmbEmpresa->setFixedWidth(320);
     QFont bold = cmbEmpresa->font();
     bold.setBold(true);
     cmbEmpresa->setFont(bold);

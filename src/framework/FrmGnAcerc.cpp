@@ -56,6 +56,7 @@ TFrmGnAcerc::TFrmGnAcerc(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::MSW
     QFont bold = LblCaption->font();
     bold.setBold(true);
     LblCaption->setFont(bold);
+    LblCaption->setWordWrap(true);
     lblArchivo = value(this, QStringLiteral("lblArchivo"));
     lblArchivo->setWordWrap(true);
     LblFechaCliente = value(this, QStringLiteral("LblFechaCliente"));
