@@ -22,6 +22,8 @@ install(TARGETS ${pravel_module_libraries} LIBRARY DESTINATION ${PRAVEL_LIB_DIR}
 install(FILES README.md DESTINATION ${PRAVEL_SHARE_DIR}/doc COMPONENT client)
 install(DIRECTORY docs/ DESTINATION ${PRAVEL_SHARE_DIR}/doc COMPONENT client FILES_MATCHING PATTERN "*.md")
 install(PROGRAMS scripts/run-demo DESTINATION ${PRAVEL_SHARE_DIR}/demo COMPONENT client)
+# The help documents: the "Ayuda" entry opens them from the suite's Ayuda folder, where run-demo copies them.
+install(DIRECTORY help/ DESTINATION ${PRAVEL_SHARE_DIR}/help COMPONENT client FILES_MATCHING PATTERN "*.html")
 install(FILES docs/operations.md docs/server.md DESTINATION ${PRAVEL_SHARE_DIR}/appserver COMPONENT appserver)
 install(FILES packaging/appserver.conf DESTINATION ${PRAVEL_SHARE_DIR}/appserver COMPONENT appserver)
 install(FILES packaging/pravel-appserver.sysusers DESTINATION lib/sysusers.d RENAME pravel-appserver.conf COMPONENT appserver)
