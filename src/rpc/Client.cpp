@@ -4,20 +4,8 @@
 #include "rtl/Exception.h"
 
 #include <curl/curl.h>
-#include <mutex>
 
 namespace rpc {
-
-struct Client::Curl {
-    CURL *handle = nullptr;
-    Curl()
-    {
-        static std::once_flag once;
-        std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-        handle = curl_easy_init();
-    }
-    ~Curl() { curl_easy_cleanup(handle); }
-};
 
 static QString baseUrl(QString address, bool tls)
 {
@@ -42,7 +30,7 @@ static QString baseUrl(QString address, bool tls)
     return scheme + QStringLiteral("://") + address;
 }
 
-Client::Client(const QString &address, bool tls) : m_curl(std::make_unique<Curl>()), m_url(baseUrl(address, tls)) {}
+Client::Client(const QString &address, bool tls) : m_http(std::make_unique<HttpSession>()), m_url(baseUrl(address, tls)) {}
 
 Client::~Client() = default;
 
@@ -51,26 +39,6 @@ void Client::setServer(const QString &progId, const QString &classId)
     m_progId = progId;
     m_classId = classId;
 }
-
-namespace {
-// The answer as it arrives; a transfer that passes the limit is stopped (a write error for libcurl).
-struct Answer {
-    QByteArray bytes;
-    qint64 limit = 0;
-    bool tooLong = false;
-};
-
-size_t appendBody(char *data, size_t size, size_t count, void *target)
-{
-    auto *answer = static_cast<Answer *>(target);
-    if (qint64(size * count) > answer->limit - answer->bytes.size()) {
-        answer->tooLong = true;
-        return 0;
-    }
-    answer->bytes.append(data, qsizetype(size * count));
-    return size * count;
-}
-} // namespace
 
 // The sentence says what happened in Spanish; libcurl's own text follows as the detail.
 rtl::Exception Client::transportError(int code, const QString &detail) const
@@ -96,42 +64,24 @@ rtl::Exception Client::transportError(int code, const QString &detail) const
 
 QByteArray Client::post(const QByteArray &body, long *status)
 {
-    CURL *curl = m_curl->handle;
-    curl_easy_reset(curl);
-    const QByteArray url = (m_url + QStringLiteral("/v1/call")).toUtf8();
-    const QByteArray caFile = m_caFile.toUtf8();
-    Answer answer{{}, m_maxAnswerBytes};
-    char error[CURL_ERROR_SIZE] = {};
-    curl_slist *headers = curl_slist_append(nullptr, "Content-Type: application/cbor");
-    headers = curl_slist_append(headers, "Accept: application/cbor");
+    HttpPost request{(m_url + QStringLiteral("/v1/call")).toUtf8(),
+                     {"Content-Type: application/cbor", "Accept: application/cbor"},
+                     body,
+                     m_timeoutMs,
+                     m_maxAnswerBytes,
+                     m_caFile.toUtf8()};
     // The server checks the session before it reads a large body.
-    const QByteArray sessionHeader = "X-Pravel-Session: " + m_session.toUtf8();
     if (!m_session.isEmpty())
-        headers = curl_slist_append(headers, sessionHeader.constData());
-    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.constData());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, m_timeoutMs);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, 10000L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    if (!caFile.isEmpty())
-        curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.constData());
-    const CURLcode rc = curl_easy_perform(curl);
-    curl_slist_free_all(headers);
+        request.headers.append("X-Pravel-Session: " + m_session.toUtf8());
+    const HttpAnswer answer = m_http->post(request);
     if (answer.tooLong)
         throw rtl::Exception(QStringLiteral("La respuesta del servidor de aplicaciones %1 supera %2 bytes")
                                  .arg(m_url).arg(m_maxAnswerBytes));
-    if (rc != CURLE_OK)
-        throw transportError(rc, QString::fromUtf8(*error ? error : curl_easy_strerror(rc)));
-    long code = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+    if (answer.curlCode != 0)
+        throw transportError(answer.curlCode, answer.curlError);
     if (status)
-        *status = code;
-    return answer.bytes;
+        *status = answer.status;
+    return answer.body;
 }
 
 QByteArray Client::exchange(QCborMap request, long &status)

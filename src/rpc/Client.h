@@ -2,6 +2,7 @@
 // The client end of the application server protocol: one HTTP connection (kept alive) to one
 // server, synchronous calls that never re-enter the event loop. One thread at a time.
 #include "Answers.h"
+#include "HttpSession.h"
 #include "Wire.h"
 #include "rtl/Exception.h"
 
@@ -54,8 +55,7 @@ private:
     rtl::Exception invalidAnswer(long status) const;
     rtl::Exception transportError(int curlCode, const QString &detail) const;
 
-    struct Curl;
-    std::unique_ptr<Curl> m_curl;
+    std::unique_ptr<HttpSession> m_http;
     QString m_url;
     QString m_progId;
     QString m_classId;
