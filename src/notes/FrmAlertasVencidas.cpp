@@ -45,7 +45,7 @@ QList<DueAlert> AlertasVencidas(data::SDCOMConnection &connection, const QString
 
 TFrmAlertasVencidas::TFrmAlertasVencidas(data::SDCOMConnection &connection, const QString &user, const QString &form,
                                          const QList<DueAlert> &alerts, QWidget *owner)
-    : QWidget(owner, Qt::Tool), m_connection(connection), m_user(user), m_form(form), m_alerts(alerts)
+    : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint), m_connection(connection), m_user(user), m_form(form), m_alerts(alerts)
 {
     setObjectName(QStringLiteral("FrmAlertasVencidas"));
     setAttribute(Qt::WA_DeleteOnClose);

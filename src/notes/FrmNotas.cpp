@@ -310,7 +310,7 @@ void TFrmNotas::buildDataSets()
 
 void TFrmNotas::buildWindow()
 {
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setFixedSize(375, 466);
     setFont(QFont(QStringLiteral("Arial"), 8));
     auto *root = new QVBoxLayout(this);
@@ -481,6 +481,8 @@ QWidget *TFrmNotas::buildNotesPage()
     grid->setRowStretch(4, 1);
 
     connect(DBChckBxAlertas, &QCheckBox::stateChanged, this, [this] { controlesDeAlerta(); });
+    // Written at once, so that the alert rule fills the other alert fields while the user looks.
+    connect(DBChckBxAlertas, &QCheckBox::clicked, this, ui::guarded([this] { DBChckBxAlertas->link.UpdateRecord(); }));
     controlesDeAlerta();
     return page;
 }
@@ -540,7 +542,6 @@ void TFrmNotas::controlesDeAlerta()
     QPalette palette = DBEdtFecha->palette();
     palette.setColor(QPalette::Base, ui::toQColor(on ? ui::clWindow : ui::clBtnFace));
     DBEdtFecha->setPalette(palette);
-    DBCmbPrioridad->setCurrentIndex(on ? 1 : -1);
 }
 
 void TFrmNotas::showEvent(QShowEvent *event)

@@ -32,8 +32,10 @@ int TKNotas::MostrarAlertasVencidas()
     if (m_hint.isEmpty()) m_hint = toolTip();
     setToolTip(alerts.isEmpty() ? m_hint : m_hint + QStringLiteral(" (%1 alertas vencidas)").arg(alerts.size()));
     if (!alerts.isEmpty()) {
-        auto *panel = new TFrmAlertasVencidas(*m_servidor, Usuario, Forma, alerts, window());
-        panel->show();
+        delete m_panel;
+        m_panel = new TFrmAlertasVencidas(*m_servidor, Usuario, Forma, alerts);
+        connect(this, &QObject::destroyed, m_panel, &QObject::deleteLater);
+        m_panel->show();
     }
     return int(alerts.size());
 }
@@ -70,7 +72,7 @@ void TKNotas::seguirCampo()
 
 bool TKNotas::existen(const QString &campo, const QString &tema)
 {
-    TFrmNotas notas(window());
+    TFrmNotas notas;
     return notas.PExistenNotas(parent(), m_servidor, Usuario, Forma, campo, tema, tema);
 }
 
@@ -82,7 +84,8 @@ bool TKNotas::ExistenNotas()
 void TKNotas::Click()
 {
     ui::SpeedButton::Click();
-    TFrmNotas notas(window());
+    // A top-level window centred on the screen: the module's window may be embedded in a host.
+    TFrmNotas notas;
     if (Campo.isEmpty()) {
         notas.PGenerarNotas(parent(), m_servidor, Usuario, Forma, TituloForma, QString(), QString(), QString());
         MostrarImagen(notas.PExistenNotas(parent(), m_servidor, Usuario, Forma, QString(), QString(), QString()));

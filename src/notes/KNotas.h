@@ -35,6 +35,8 @@ public:
     // The user's due alerts of the window: counted in the hint and, when there are any, listed
     // in a panel beside the window. Answers how many.
     int MostrarAlertasVencidas();
+    // The panel of the due alerts while it is open.
+    QWidget *PanelAlertas() const { return m_panel; }
 
 private:
     // The notes of the current field value changed: test again and set the picture.
@@ -42,6 +44,7 @@ private:
     bool existen(const QString &campo, const QString &tema);
 
     QString m_hint;
+    QPointer<QWidget> m_panel;
     db::DataSet *m_dataSet = nullptr;
     QPointer<data::SDCOMConnection> m_servidor;
     std::function<void(db::DataSet &)> FDataSetAfterScroll;

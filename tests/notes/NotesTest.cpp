@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QImage>
 #include <QListWidget>
+#include <QTest>
 #include <QTimer>
 #include <QFile>
 #include <QProcess>
@@ -151,7 +152,8 @@ TEST_F(Notes, AlertsBoxSetsAndClearsTheAlert)
         w.QryGnNotas->Insert();
         set(w, "TEM_NOTA", QStringLiteral("Alerta"));
         EXPECT_FALSE(w.DBChckBxCorreo->isEnabled());
-        set(w, "ALE_NOTA", QStringLiteral("S"));
+        w.show();
+        QTest::mouseClick(w.DBChckBxAlertas, Qt::LeftButton);
         EXPECT_EQ(get(w, "PRI_ALER"), QStringLiteral("1"));
         EXPECT_TRUE(w.QryGnNotas->FieldByName(QStringLiteral("FEC_ALER"))->IsNull());
         EXPECT_TRUE(w.DBChckBxAlertas->isChecked());
@@ -350,15 +352,14 @@ TEST_F(Notes, DueAlertsAreListedInAPanelAndCountedInTheHint)
         alerta(w, "generica de otro", hoy - 3, "G");
     });
 
-    QWidget owner;
-    TKNotas button(&owner);
+    TKNotas button;
     button.setServidor(admin.get());
     button.Usuario = QStringLiteral("ADMIN");
     button.Forma = forma;
     button.setToolTip(QStringLiteral("Notas Pravel"));
     EXPECT_EQ(button.MostrarAlertasVencidas(), 3);
     EXPECT_EQ(button.toolTip(), QStringLiteral("Notas Pravel (3 alertas vencidas)"));
-    auto *panel = owner.findChild<TFrmAlertasVencidas *>();
+    auto *panel = qobject_cast<TFrmAlertasVencidas *>(button.PanelAlertas());
     ASSERT_TRUE(panel);
     EXPECT_TRUE(panel->isVisible());
     ASSERT_EQ(panel->LstAlertas->count(), 3);
