@@ -13,7 +13,6 @@
 #include "notes/KNotas.h"
 #include "qbe/KSDBQbe.h"
 #include "rtl/Application.h"
-#include "rtl/DynamicLibrary.h"
 #include "rtl/Exception.h"
 #include "rtl/IniFile.h"
 #include "rtl/PravelPath.h"
@@ -119,10 +118,6 @@ TfrmFormaMaestro::TfrmFormaMaestro(QWidget *parent) : TFrmCliAncestro(parent)
 
 TfrmFormaMaestro::~TfrmFormaMaestro()
 {
-    if (errorWindow() == this) {
-        rtl::Application::instance().OnException = nullptr;
-        errorWindow() = nullptr;
-    }
     if (fMainEnganchado) {
         fMainEnganchado->AfterOpen = fAfterOpenAnt;
         fMainEnganchado->BeforeDelete = fBeforeDeleteAnt;
@@ -130,12 +125,6 @@ TfrmFormaMaestro::~TfrmFormaMaestro()
         fMainEnganchado->BeforeInsert = fBeforeInsertAnt;
     }
     if (fIniciado) VariablesVorn().clear();
-}
-
-TfrmFormaMaestro *&TfrmFormaMaestro::errorWindow()
-{
-    static TfrmFormaMaestro *window = nullptr;
-    return window;
 }
 
 QStringList &TfrmFormaMaestro::VariablesVorn()
@@ -592,28 +581,7 @@ void TfrmFormaMaestro::loadFlagVariables()
 
 void TfrmFormaMaestro::AppException(const std::exception &error)
 {
-    QApplication::restoreOverrideCursor();
-    if (dynamic_cast<const std::bad_alloc *>(&error) || dynamic_cast<const rtl::EOutOfMemory *>(&error))
-        throw rtl::EOutOfMemory(rtl::OutOfMemoryMessage());
-    // Kept for the process: the windows it shows live on after the window that asked for them.
-    static std::unique_ptr<rtl::DynamicLibrary> errorLib;
-    if (!errorLib) {
-        auto library = std::make_unique<rtl::DynamicLibrary>(NombreErrorLib);
-        if (!library->Load())
-            throw rtl::EExternalError(QStringLiteral("No se ha sido posible cargar la librería de Errores: %1.")
-                                          .arg(library->FileName()));
-        errorLib = std::move(library);
-    }
-    using MostrarError = intptr_t (*)(intptr_t, const char16_t *, const char16_t *, const char16_t *, intptr_t);
-    const auto mostrar = errorLib->Resolve<MostrarError>("PGnMostrarError");
-    if (!mostrar) return;
-    QString kind = QStringLiteral("X");
-    if (dynamic_cast<const rtl::EDatabaseError *>(&error)) kind = QStringLiteral("D");
-    else if (dynamic_cast<const rtl::EConvertError *>(&error)) kind = QStringLiteral("C");
-    const QString message = rtl::ExceptionMessage(error);
-    const QString title = TituloVentana();
-    mostrar(intptr_t(window()->winId()), reinterpret_cast<const char16_t *>(title.utf16()),
-            reinterpret_cast<const char16_t *>(kind.utf16()), reinterpret_cast<const char16_t *>(message.utf16()), 0);
+    m_errors.show(error);
 }
 
 // --- grid colours ---------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 //
 // A descendant builds its controls in its constructor (the record panel ScBFrm), sets the main
 // dataset on dtsFrm and DBQbe1, and then calls FormCreate(), which runs the whole start-up.
+#include "ErrorDisplay.h"
 #include "FrmCliAncestro.h"
 #include "GnUpdateStatement.h"
 #include "RightsFlags.h"
@@ -271,8 +272,7 @@ public:
     void Ayuda1Click();
     void AcercadePravel1Click();
 
-    // The error library's name (tests point it elsewhere); it is loaded once per process.
-    QString NombreErrorLib = QStringLiteral("ErrorLib");
+    ErrorDisplay &errorDisplay() { return m_errors; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -329,8 +329,6 @@ private:
     bool gridText(QWidget &editor, QKeyEvent &event);
     bool resendChangedText(QWidget &target, const QKeyEvent &event, bool &resending);
     void mouseOver(QWidget &control, bool entering);
-    // The window whose AppException the application calls.
-    static TfrmFormaMaestro *&errorWindow();
     // Tab and Shift+Tab move the focus, except in a grid; true when the key was consumed.
     bool FormKeyPress(QObject *watched, QKeyEvent &event);
 
@@ -341,6 +339,7 @@ private:
     // The main dataset's own handlers, called by the window's.
     std::function<void(db::DataSet &)> fAfterOpenAnt, fBeforeDeleteAnt, fBeforeEditAnt, fBeforeInsertAnt;
     std::unique_ptr<data::TKDatasetLogList> fListaLog;
+    ErrorDisplay m_errors{*this, [this] { return TituloVentana(); }};
     QPointer<db::DataSet> fMainEnganchado; // the main dataset whose handlers this window replaced
     bool fIniciado = false;
     bool fBoColoresCambiados = false;

@@ -198,16 +198,7 @@ void TfrmFormaMaestro::readSession()
 
 void TfrmFormaMaestro::hookEvents()
 {
-    // What the error display itself raises (no error library) is shown in a plain box: nothing
-    // may leave the application's error handling.
-    rtl::Application::instance().OnException = [this](const std::exception &error) {
-        try {
-            AppException(error);
-        } catch (const std::exception &failure) {
-            ui::Dialogs::instance().MessageDlg(rtl::ExceptionMessage(failure), ui::mtError, ui::mbOK);
-        }
-    };
-    errorWindow() = this;
+    m_errors.hook();
     KNvgdrFrm->ConfirmDelete = false;
     db::DataSet *main = MainDataSet();
     if (!main || main == fMainEnganchado) return; // a start-up tried again keeps the first chain

@@ -287,7 +287,7 @@ TEST_F(FormaMaestro, ErrorsGoToTheErrorLibrary)
 {
     {
         TfrmFormaMaestro missing;
-        missing.NombreErrorLib = QStringLiteral("NoHayErrorLib");
+        missing.errorDisplay().libraryName = QStringLiteral("NoHayErrorLib");
         EXPECT_EQ(messageOf([&] { missing.AppException(rtl::Exception(QStringLiteral("x"))); }),
                   "No se ha sido posible cargar la librería de Errores: libNoHayErrorLib.so.");
         // Through the application's error handling the failure is shown, never thrown on.
