@@ -129,6 +129,15 @@ void createFields(data::SClientDataSet &dataSet, const FieldSpec (&fields)[N])
     }
 }
 
+// The grids show these fields only.
+void showOnly(db::DataSet &dataSet, std::initializer_list<const char *> names)
+{
+    QStringList shown;
+    for (const char *name : names) shown << QString::fromLatin1(name);
+    for (int i = 0; i < dataSet.Fields().Count(); ++i)
+        dataSet.Fields()[i]->setVisible(shown.contains(dataSet.Fields()[i]->FieldName()));
+}
+
 data::SClientDataSet *dataSet(QObject *owner, const char *name, const char *provider)
 {
     auto *ds = new data::SClientDataSet(owner);
@@ -186,6 +195,8 @@ void TFrmNotas::buildDataSets()
     // Applied by the window itself, so that the mail follows a row the server took.
     QryGnNotas->setAutoApply(false);
     createFields(*QryGnNotas, kNotaFields);
+    showOnly(*QryGnNotas, {"TEM_NOTA", "ALE_NOTA", "FEC_ALER", "CUM_ALER", "PRI_ALER", "COR_ALER", "FEC_NOTA", "DES_NOT1",
+                           "DES_NOT2", "DES_NOT3", "DES_NOT4", "DES_NOT5"});
     QryExiste = dataSet(this, "QryExiste", "DtsPExiste");
     QryTemporal = dataSet(this, "QryTemporal", "DtsPTemporal");
     QryGnUsuar = dataSet(this, "QryGnUsuar", "DtsPGnUsuar");
@@ -198,6 +209,7 @@ void TFrmNotas::buildDataSets()
     QryGnNfile->setSMainTable(QStringLiteral("GN_NFILE"));
     QryGnNfile->setAutoApply(false);
     createFields(*QryGnNfile, kFileFields);
+    showOnly(*QryGnNfile, {"RUT_FILE", "DES_FILE"});
     DtsGnNotas = new db::DataSource(this);
     DtsGnNotas->setObjectName(QStringLiteral("DtsGnNotas"));
     DtsGnNotas->setDataSet(QryGnNotas);
