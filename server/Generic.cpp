@@ -1,5 +1,6 @@
 #include "Generic.h"
 
+#include "DeadlineStatus.h"
 #include "Methods.h"
 #include "rtl/Exception.h"
 
@@ -43,6 +44,22 @@ rtl::VariantList companyName(Call &call, const rtl::VariantList &args)
     return {rtl::VarToStr(r.rows[0][0]).trimmed()};
 }
 
+std::optional<QDate> optionalDate(const rtl::VariantList &args, int i)
+{
+    if (i >= args.size() || args[i].isEmptyOrNull() || args[i].toDateTime().isZero())
+        return std::nullopt;
+    return args[i].toDateTime().toDate();
+}
+
+// Company, calendar type, limit date, fulfilment date (or null) and optionally the day to judge
+// on (default today): the status of that deadline.
+rtl::VariantList deadline(Call &call, const rtl::VariantList &args)
+{
+    const QDate today = optionalDate(args, 4).value_or(QDate::currentDate());
+    return {deadlineStatus(call, argument(args, 0).toInt(), argument(args, 1).toInt(), optionalDate(args, 2),
+                           optionalDate(args, 3), today)};
+}
+
 } // namespace
 
 const GenericFunction *findGeneric(const QString &name)
@@ -52,6 +69,7 @@ const GenericFunction *findGeneric(const QString &name)
         {QStringLiteral("VERSIONSERVIDOR"), version},
         {QStringLiteral("DIASHABILES"), workingDays},
         {QStringLiteral("NOMBREEMPRESA"), companyName},
+        {QStringLiteral("SITUACIONPLAZO"), deadline},
     };
     const auto it = functions.find(name.trimmed().toUpper());
     return it == functions.end() ? nullptr : &*it;

@@ -1,0 +1,71 @@
+#include "ServerTest.h"
+
+namespace {
+
+using rtl::DateTime;
+using rtl::Variant;
+using rtl::VariantList;
+
+// The demo calendar (company 1, type 1): Friday 12/12/2025 has the weekend of 6-7/12 and the
+// holidays of Monday 8/12 and Tuesday 9/12 before it, and Christmas within the ten working days after it.
+const QDate kFriday(2025, 12, 12);
+
+struct Case {
+    const char *name;
+    std::optional<QDate> limit;
+    std::optional<QDate> fulfilled;
+    QDate today;
+    const char *status;
+};
+
+class Deadlines : public ServerTest, public testing::WithParamInterface<Case> {
+protected:
+    // Answers the error text (empty on success) and the status.
+    static std::pair<QString, QString> status(rpc::Client &client, std::optional<QDate> limit,
+                                              std::optional<QDate> fulfilled, QDate today)
+    {
+        const auto date = [](std::optional<QDate> d) { return d ? Variant(DateTime::fromDate(*d)) : Variant(); };
+        VariantList args{Variant(VariantList{QStringLiteral("SituacionPlazo"), 1, 1, date(limit), date(fulfilled),
+                                             date(today)}),
+                         Variant()};
+        call(client, "Generic", args);
+        const VariantList out = args[1].toArray();
+        return {out[0].toString(), out.size() > 1 ? out[1].toString() : QString()};
+    }
+};
+
+TEST_P(Deadlines, StatusCountsWorkingDays)
+{
+    auto admin = server->login();
+    const Case &c = GetParam();
+    const auto [error, answer] = status(*admin.client, c.limit, c.fulfilled, c.today);
+    EXPECT_EQ(error, QString());
+    EXPECT_EQ(answer, QString::fromUtf8(c.status));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DemoCalendar, Deadlines,
+    testing::Values(Case{"NoLimit", std::nullopt, std::nullopt, kFriday, "Sin plazo"},
+                    Case{"FulfilledOnTheLimitDay", kFriday, kFriday, QDate(2025, 12, 20), "Cumplido"},
+                    Case{"FulfilledOneWorkingDayLate", kFriday, QDate(2025, 12, 15), QDate(2025, 12, 20),
+                         "Cumplido fuera de plazo (1 días hábiles)"},
+                    Case{"DueToday", kFriday, std::nullopt, kFriday, "Vence hoy"},
+                    Case{"DueSoonSkipsWeekendAndHolidays", kFriday, std::nullopt, QDate(2025, 12, 5),
+                         "Vence en 3 días hábiles"},
+                    Case{"InTime", kFriday, std::nullopt, QDate(2025, 12, 1), "En plazo"},
+                    Case{"OverdueByOne", kFriday, std::nullopt, QDate(2025, 12, 15), "Vencido (1 días hábiles)"},
+                    Case{"DayOffAfterTheLimitIsOverdue", kFriday, std::nullopt, QDate(2025, 12, 13),
+                         "Vencido (1 días hábiles)"},
+                    Case{"OverdueByTenSkipsChristmas", kFriday, std::nullopt, QDate(2025, 12, 29),
+                         "Vencido (10 días hábiles)"}),
+    [](const testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
+
+TEST_F(Deadlines, BeyondTheCalendarIsAClearError)
+{
+    auto admin = server->login();
+    const auto [error, answer] = status(*admin.client, QDate(2027, 12, 20), std::nullopt, QDate(2028, 1, 10));
+    EXPECT_TRUE(error.contains(QStringLiteral("calendario"))) << error.toStdString();
+    EXPECT_EQ(answer, QString());
+}
+
+} // namespace
