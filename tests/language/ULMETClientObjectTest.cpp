@@ -168,6 +168,8 @@ TEST_F(ServiceClient, DocumentsAreWrittenByAdministratorsOnly)
 
 TEST(ServiceEndpoint, AnEmptyAddressGoesToTheDefaultLocalAddress)
 {
+    // The default address is one fixed port: the run of the PostgreSQL variant would race this one for it.
+    if (qEnvironmentVariable("PRAVEL_TEST_ENGINE") == QLatin1String("pg")) GTEST_SKIP() << "no database involved";
     RecordingEndpoint endpoint(true);
     if (!endpoint.bound) GTEST_SKIP() << "port 54310 is in use";
     endpoint.answer = R"(<s:Envelope xmlns:s="http://schemas.xmlsoap.org/soap/envelope/"><s:Body>
