@@ -307,14 +307,16 @@ void createDemoData(Database &db, const QString &password, const QString &transl
 }
 
 // Declarations of the contracts of company 1 (synthetic employees when it has none), one a day
-// per contract from 2030 on, so that they never meet the demo's own.
+// per contract from 2030 on, so that they never meet the demo's own; every date filled.
 void generateDeclarations(Database &db, int count)
 {
     static const char *const occasions[] = {"I", "P", "C"};
     static const char *const states[] = {"N", "R", "E"};
     constexpr int perStatement = 25; // numbered parameters get slow to resolve in long statements
     const QString columns = QStringLiteral("ACT_USUA,ACT_HORA,ACT_ESTA,COD_EMPR,COD_EMPL,NRO_CONT,COD_CARG,OPO_ENTR,"
-                                           "EST_DDJJ,CGR_ENTR,FEC_ACAR,FIN_PDJJ,FLI_PDJJ");
+                                           "EST_DDJJ,CGR_ENTR,FEC_ACAR,FIN_PDJJ,FLI_PDJJ,FEC_RCGR,FEN_PDJJ,FIV_ODJJ,"
+                                           "FLV_ODJJ,FEC_RCUM,FEC_PERU");
+    constexpr int columnCount = 19;
     QList<VariantList> contracts =
         db.query(QStringLiteral("SELECT COD_EMPL, NRO_CONT, COD_CARG FROM NM_CONTR WHERE COD_EMPR = 1 ORDER BY COD_EMPL"), {}).rows;
     if (contracts.isEmpty())
@@ -331,14 +333,15 @@ void generateDeclarations(Database &db, int count)
                 const qint64 n = start + done + i;
                 const VariantList &contract = contracts[n % contracts.size()];
                 QStringList marks;
-                for (int c = 0; c < 13; ++c)
+                for (int c = 0; c < columnCount; ++c)
                     marks.append(db.placeholder(int(values.size()) + c + 1));
                 tuples.append(QLatin1Char('(') + marks.join(u',') + QLatin1Char(')'));
                 const DateTime taken = first.addDays(double(n / contracts.size()));
                 values += VariantList{QStringLiteral("BENCH"), now, QStringLiteral("A"), 1, contract[0], contract[1], contract[2],
                                       QString::fromLatin1(occasions[n % 3]), QString::fromLatin1(states[n % 3]),
                                       n % 2 ? QStringLiteral("S") : QStringLiteral("N"), taken, taken.addDays(1),
-                                      taken.addDays(21)};
+                                      taken.addDays(21), taken.addDays(3), taken.addDays(14), taken.addDays(30),
+                                      taken.addDays(51), taken.addDays(16), taken.addDays(365)};
             }
             db.execute(QStringLiteral("INSERT INTO NM_VELSO (%1) VALUES %2").arg(columns, tuples.join(u',')), values);
             done += batch;

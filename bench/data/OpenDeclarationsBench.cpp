@@ -1,6 +1,6 @@
-// Opening every declaration through the application server into a client dataset, against the
-// same SELECT run straight on the server's SQLite file in the same run. Meaningful in an optimised
-// build (the project's default RelWithDebInfo).
+// Opening 100,000 declarations through the application server into a client dataset, against the
+// same SELECT run straight on the server's SQLite file into variants, in interleaved rounds of the
+// same run. Meaningful in an optimised build (the project's default RelWithDebInfo).
 #include "data/SClientDataSet.h"
 #include "data/SDCOMConnection.h"
 #include "support/BenchSupport.h"
@@ -8,17 +8,14 @@
 #include "support/TestServer.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
-#include <vector>
 
 namespace {
 
 constexpr int Declarations = 100000;
-constexpr int Rounds = 3;
+constexpr int Rounds = 5;
+constexpr double Goal = 1.5;
 const char *const Statement = "SELECT * FROM NM_VELSO";
 
 } // namespace
@@ -40,22 +37,20 @@ int main(int argc, char **argv)
     dataSet.setProviderName(QStringLiteral("DtsPNmVelso"));
     dataSet.setCommandText(QString::fromLatin1(Statement));
 
-    int serverRows = 0, directRows = 0;
-    const double throughServer = bench::BestOf(Rounds, [&] {
-        dataSet.Close();
+    bench::Measure intoDataSet{[&] {
         dataSet.Open();
         return dataSet.RecordCount();
-    }, serverRows);
-    const double direct = bench::BestOf(Rounds, [&] { return bench::SelectDirectly(server.database(), QString::fromLatin1(Statement)); }, directRows);
-
+    }, {}, [&] { dataSet.Close(); }};
+    bench::Measure direct{[&] { return bench::SelectDirectly(server.database(), QString::fromLatin1(Statement)); }};
     // The provider's answer alone, before the dataset takes the rows.
-    int wireRows = 0;
-    const double wire = bench::BestOf(Rounds, [&] {
+    bench::Measure wire{[&] {
         return int(connection.AppServer().Open(dataSet.ProviderName(), dataSet.CommandText(), {}).rows.size());
-    }, wireRows);
-    std::printf("rows: %d through the server, %d directly\n", serverRows, directRows);
-    std::printf("open declarations: into the dataset %.1f ms, the provider's answer alone %.1f ms, direct SQLite %.1f ms\n",
-                throughServer, wire, direct);
-    std::printf("ratio server/direct: %.2f (goal <= 3)\n", throughServer / direct);
+    }};
+    bench::Interleave(Rounds, {&intoDataSet, &direct, &wire});
+    std::printf("rows: %d through the server, %d directly\n", intoDataSet.rows, direct.rows);
+    std::printf("open declarations, median of %d interleaved rounds: into the dataset %.1f ms, the provider's answer "
+                "alone %.1f ms, direct SQLite into variants %.1f ms\n",
+                Rounds, intoDataSet.median(), wire.median(), direct.median());
+    std::printf("ratio dataset/direct: %.2f (goal <= %.1f)\n", intoDataSet.median() / direct.median(), Goal);
     return 0;
 }

@@ -1,6 +1,7 @@
-// From the host's load call to the declarations window painting its first rows, with 100,000
-// declarations on the server, against the window's SELECT run straight on the server's SQLite
-// file in the same run. Meaningful in an optimised build (the project's default RelWithDebInfo).
+// From the host's load call to the declarations window painting its first rows (the login before
+// and the unload after not timed), with 10,000, 100,000 and 1,000,000 declarations on the server,
+// against the window's SELECT run straight on the server's SQLite file, in interleaved rounds of
+// the same run. Meaningful in an optimised build (the project's default RelWithDebInfo).
 #include "declarations/FrmNmVelso.h"
 
 #include "data/SClientDataSet.h"
@@ -20,17 +21,16 @@
 
 namespace {
 
-constexpr int Declarations = 100000;
-constexpr int Rounds = 3;
+constexpr int Rounds = 5;
+constexpr double Goal = 2.0;
 
 const char16_t *utf16(const QString &text) { return reinterpret_cast<const char16_t *>(text.utf16()); }
 
 // The load call as the host makes it, opening the window on the company's rows, until the
 // window has painted them; answers the rows shown (the window stays for the caller to read).
-int openWindow(const testsupport::TestServer &server, QString &statement)
+int openWindow(const testsupport::TestServer &server, const QString &session, QString &statement)
 {
     const QString user = QString::fromLatin1(testsupport::TestServer::Admin);
-    const QString session = server.login(user).session;
     const QString password = testsupport::TestServer::demoPassword();
     const QString address = server.address();
     const QString filter = QStringLiteral("\"AND COD_EMPR = 1\"");
@@ -49,6 +49,25 @@ int openWindow(const testsupport::TestServer &server, QString &statement)
     return query->RecordCount();
 }
 
+void measure(int declarations)
+{
+    testsupport::TestServer server({QStringLiteral("--generate-declarations"), QString::number(declarations)});
+    if (server.skipped() || server.isPostgres()) {
+        std::printf("skipped: the reference is the server's SQLite file\n");
+        return;
+    }
+    QString statement, session;
+    bench::Measure window{[&] { return openWindow(server, session, statement); },
+                          [&] { session = server.login(QString::fromLatin1(testsupport::TestServer::Admin)).session; },
+                          [] { KOpUnLoadDll(); }};
+    bench::Measure direct{[&] { return bench::SelectDirectly(server.database(), statement); }};
+    bench::Interleave(Rounds, {&window, &direct});
+    std::printf("%d declarations (%d in the window, %d directly): load call to first rows painted %.1f ms, "
+                "direct SQLite %.1f ms, ratio %.2f (goal <= %.1f), medians of %d interleaved rounds\n",
+                declarations, window.rows, direct.rows, window.median(), direct.median(),
+                window.median() / direct.median(), Goal, Rounds);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -58,22 +77,7 @@ int main(int argc, char **argv)
     qputenv("PRAVEL_ROOT", settings.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", settings.path().toUtf8());
     QApplication app(argc, argv);
-    testsupport::TestServer server({QStringLiteral("--generate-declarations"), QString::number(Declarations)});
-    if (server.skipped() || server.isPostgres()) {
-        std::printf("skipped: the reference is the server's SQLite file\n");
-        return 0;
-    }
-    QString statement;
-    int windowRows = 0, directRows = 0;
-    const double window = bench::BestOf(Rounds, [&] {
-        const int rows = openWindow(server, statement);
-        KOpUnLoadDll();
-        return rows;
-    }, windowRows);
-    const double direct = bench::BestOf(Rounds, [&] { return bench::SelectDirectly(server.database(), statement); }, directRows);
-    std::printf("statement: %s\n", qPrintable(statement.simplified()));
-    std::printf("rows: %d in the window, %d directly\n", windowRows, directRows);
-    std::printf("load call to first rows painted %.1f ms, direct SQLite %.1f ms\n", window, direct);
-    std::printf("ratio window/direct: %.2f\n", window / direct);
+    for (const int declarations : {10000, 100000, 1000000})
+        measure(declarations);
     return 0;
 }

@@ -3,6 +3,8 @@
 #include "rtl/Variant.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <algorithm>
 #include <sqlite3.h>
 #include <vector>
 
@@ -18,6 +20,48 @@ double BestOf(int rounds, const std::function<int()> &run, int &rows)
         best = std::min(best, timer.nsecsElapsed() / 1e6);
     }
     return best;
+}
+
+double Measure::median() const
+{
+    std::vector<double> sorted = ms;
+    std::sort(sorted.begin(), sorted.end());
+    return sorted.empty() ? 0 : sorted[sorted.size() / 2];
+}
+
+void Interleave(int rounds, const std::vector<Measure *> &measures)
+{
+    for (int round = 0; round < rounds; ++round) {
+        for (Measure *m : measures) {
+            if (m->before)
+                m->before();
+            QElapsedTimer timer;
+            timer.start();
+            m->rows = m->run();
+            m->ms.push_back(timer.nsecsElapsed() / 1e6);
+            if (m->after)
+                m->after();
+        }
+    }
+}
+
+double ResidentMiB(qint64 pid, bool peak)
+{
+    QFile status(pid ? QStringLiteral("/proc/%1/status").arg(pid) : QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray key = peak ? "VmHWM:" : "VmRSS:";
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+void ResetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
 }
 
 int SelectDirectly(const QString &file, const QString &statement)
