@@ -117,23 +117,69 @@ void PgConnection::fail(const pg_result *result) const
     throw rtl::EDatabaseError(message);
 }
 
-PgConnection::Result PgConnection::exec(const QString &sql, const rtl::VariantList &params)
-{
+// The parameters as libpq takes them: texts, or bytes for blobs.
+struct PgConnection::Params {
     QList<QByteArray> texts;
     QList<const char *> values;
     QList<int> lengths, formats;
-    for (const rtl::Variant &p : params) {
-        texts.append(p.isEmptyOrNull() ? QByteArray() : paramText(p));
-        values.append(p.isEmptyOrNull() ? nullptr : texts.last().constData());
-        lengths.append(int(texts.last().size()));
-        formats.append(p.type() == rtl::VarType::Bytes ? 1 : 0);
+
+    explicit Params(const rtl::VariantList &params)
+    {
+        for (const rtl::Variant &p : params)
+            texts.append(p.isEmptyOrNull() ? QByteArray() : paramText(p));
+        for (qsizetype i = 0; i < params.size(); ++i) {
+            values.append(params[i].isEmptyOrNull() ? nullptr : texts[i].constData());
+            lengths.append(int(texts[i].size()));
+            formats.append(params[i].type() == rtl::VarType::Bytes ? 1 : 0);
+        }
     }
-    Result result(PQexecParams(m_conn, sql.toUtf8().constData(), int(params.size()), nullptr, values.constData(),
-                               lengths.constData(), formats.constData(), 0));
+};
+
+PgConnection::Result PgConnection::exec(const QString &sql, const rtl::VariantList &params)
+{
+    const Params p(params);
+    Result result(PQexecParams(m_conn, sql.toUtf8().constData(), int(params.size()), nullptr, p.values.constData(),
+                               p.lengths.constData(), p.formats.constData(), 0));
     const ExecStatusType status = PQresultStatus(result.r);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
         fail(result.r);
     return result;
+}
+
+// BEGIN READ ONLY, the statement and ROLLBACK sent together: one round trip. After a failure the
+// engine skips the rest up to the sync, so the transaction is rolled back on its own then.
+ResultSet PgConnection::readAlone(const QString &sql, const rtl::VariantList &params)
+{
+    const Params p(params);
+    if (PQenterPipelineMode(m_conn) != 1)
+        throw rtl::EDatabaseError(QString::fromUtf8(PQerrorMessage(m_conn)).trimmed());
+    const QByteArray statement = sql.toUtf8();
+    const bool sent = PQsendQueryParams(m_conn, "BEGIN READ ONLY", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1
+        && PQsendQueryParams(m_conn, statement.constData(), int(params.size()), nullptr, p.values.constData(),
+                             p.lengths.constData(), p.formats.constData(), 0) == 1
+        && PQsendQueryParams(m_conn, "ROLLBACK", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1
+        && PQpipelineSync(m_conn) == 1;
+    std::optional<Result> rows, failure;
+    for (int i = 0; sent && i < 3; ++i) {
+        Result r(PQgetResult(m_conn));
+        while (PGresult *end = PQgetResult(m_conn)) // the end of this statement's results
+            PQclear(end);
+        const ExecStatusType status = PQresultStatus(r.r);
+        if (i == 1 && (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK))
+            rows.emplace(std::move(r));
+        else if (status != PGRES_COMMAND_OK && status != PGRES_PIPELINE_ABORTED && !failure)
+            failure.emplace(std::move(r));
+    }
+    if (sent)
+        PQclear(PQgetResult(m_conn)); // the sync
+    PQexitPipelineMode(m_conn);
+    if (!sent)
+        throw rtl::EDatabaseError(QString::fromUtf8(PQerrorMessage(m_conn)).trimmed());
+    if (!idle() && connected())
+        script(QStringLiteral("ROLLBACK"));
+    if (failure)
+        fail(failure->r);
+    return rows ? resultSet(*rows) : ResultSet{};
 }
 
 QPair<QString, QString> PgConnection::origin(unsigned table, int column)
@@ -153,9 +199,10 @@ QPair<QString, QString> PgConnection::origin(unsigned table, int column)
     return *it;
 }
 
-ResultSet PgConnection::query(const QString &sql, const rtl::VariantList &params)
+ResultSet PgConnection::query(const QString &sql, const rtl::VariantList &params) { return resultSet(exec(sql, params)); }
+
+ResultSet PgConnection::resultSet(const Result &r)
 {
-    const Result r = exec(sql, params);
     ResultSet result;
     const int count = PQnfields(r.r);
     for (int i = 0; i < count; ++i) {

@@ -17,6 +17,8 @@ public:
     PgConnection &operator=(const PgConnection &) = delete;
 
     ResultSet query(const QString &sql, const rtl::VariantList &params);
+    // A read in a read-only transaction of its own that is rolled back.
+    ResultSet readAlone(const QString &sql, const rtl::VariantList &params);
     qint64 execute(const QString &sql, const rtl::VariantList &params);
     // Several statements without parameters.
     void script(const QString &sql);
@@ -32,9 +34,11 @@ public:
 
 private:
     struct Result;
+    struct Params;
     Result exec(const QString &sql, const rtl::VariantList &params);
     [[noreturn]] void fail(const pg_result *result) const;
     QPair<QString, QString> origin(unsigned table, int column);
+    ResultSet resultSet(const Result &result);
 
     pg_conn *m_conn = nullptr;
     QHash<QPair<unsigned, int>, QPair<QString, QString>> m_origins;

@@ -115,11 +115,13 @@ void PgDatabase::setScope(const Scope &scope)
     m_scope = scope;
 }
 
-// A read on its own is a transaction of its own, read-only by the connection's default: one
-// round trip.
-ResultSet PgDatabase::clientQuery(const QString &sql, const rtl::VariantList &params, const Restriction &)
+// A read on its own runs in a read-only transaction that is rolled back.
+ResultSet PgDatabase::clientQuery(const QString &sql, const rtl::VariantList &params, const Restriction &r)
 {
-    return client().query(sql, params);
+    PgConnection &c = client();
+    if (!r.readOnly || !c.idle())
+        return c.query(sql, params);
+    return c.readAlone(sql, params);
 }
 
 void PgDatabase::clientScript(const QString &sql)
