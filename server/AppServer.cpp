@@ -13,6 +13,7 @@
 #include "rtl/Exception.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QHostInfo>
 #include <QUrl>
@@ -196,8 +197,24 @@ void AppServer::reload()
 
 bool AppServer::knowsSession(const QString &token)
 {
+    constexpr qint64 keptMs = 10000;
+    constexpr qsizetype maxKept = 10000;
+    const qint64 now = QDeadlineTimer::current().deadline();
+    const QString digest = tokenDigest(token);
+    {
+        std::lock_guard lock(m_knownMutex);
+        const auto it = m_knownUntil.constFind(digest);
+        if (it != m_knownUntil.cend() && *it > now)
+            return true;
+    }
     auto db = m_pool.acquire();
-    return findSession(*db, token, m_settings.sessionHours).has_value();
+    if (!findSession(*db, token, m_settings.sessionHours))
+        return false;
+    std::lock_guard lock(m_knownMutex);
+    if (m_knownUntil.size() >= maxKept)
+        m_knownUntil.clear();
+    m_knownUntil.insert(digest, now + keptMs);
+    return true;
 }
 
 QByteArray AppServer::handle(const QByteArray &body, const QString &peer)

@@ -6,6 +6,8 @@
 #include "Settings.h"
 
 #include <QCborMap>
+#include <QHash>
+#include <mutex>
 
 namespace server {
 
@@ -36,6 +38,11 @@ public:
 
 private:
     QByteArray dispatch(struct Call &call, const QCborMap &request, QString &what);
+
+    // Tokens found live lately, so that a kept-alive client's every call is not looked up twice
+    // (the call itself checks its session again).
+    std::mutex m_knownMutex;
+    QHash<QString, qint64> m_knownUntil; // token digest -> steady clock milliseconds
 
     Settings m_settings;
     Pool m_pool;
