@@ -1,6 +1,7 @@
 #include "ReconcileErrorDialog.h"
 
 #include "ModalRun.h"
+#include "db/EngineErrorText.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -53,11 +54,18 @@ ReconcileErrorDialog::ReconcileErrorDialog(const QString &dataSetName, db::Recon
     header->addWidget(m_updateType, 1);
     layout->addLayout(header);
     layout->addWidget(new QLabel(QStringLiteral("Error Message:"), this));
-    m_message = new QPlainTextEdit(error.Message, this);
+    const db::ExplainedError explained = db::ExplainEngineError(error.Message);
+    m_message = new QPlainTextEdit(explained.sentence, this);
     m_message->setObjectName(QStringLiteral("ErrorMsg"));
     m_message->setReadOnly(true);
     m_message->setMaximumHeight(60);
     layout->addWidget(m_message);
+    m_details = new QPlainTextEdit(explained.details, this);
+    m_details->setObjectName(QStringLiteral("ErrorDetails"));
+    m_details->setReadOnly(true);
+    m_details->setMaximumHeight(60);
+    m_details->hide();
+    layout->addWidget(m_details);
 
     m_grid = new QTableWidget(0, 4, this);
     m_grid->setObjectName(QStringLiteral("UpdateData"));
@@ -91,6 +99,11 @@ ReconcileErrorDialog::ReconcileErrorDialog(const QString &dataSetName, db::Recon
     layout->addWidget(actionBox);
 
     auto *buttons = new QHBoxLayout;
+    auto *details = new QPushButton(QStringLiteral("Detalles >>"), this);
+    details->setObjectName(QStringLiteral("DetailsBtn"));
+    details->setEnabled(!explained.details.isEmpty());
+    connect(details, &QPushButton::clicked, m_details, [this] { m_details->setVisible(!m_details->isVisible()); });
+    buttons->addWidget(details);
     buttons->addStretch();
     auto *ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("OKBtn"));
@@ -121,6 +134,8 @@ QString ReconcileErrorDialog::UpdateKindText(db::UpdateKind kind)
 QString ReconcileErrorDialog::UpdateTypeText() const { return m_updateType->text(); }
 
 QString ReconcileErrorDialog::ErrorMessageText() const { return m_message->toPlainText(); }
+
+QString ReconcileErrorDialog::DetailsText() const { return m_details->toPlainText(); }
 
 db::ReconcileAction ReconcileErrorDialog::Action() const { return db::ReconcileAction(m_actions->checkedId()); }
 

@@ -25,6 +25,7 @@ public:
     // What the dialog shows, for the code that drives it.
     QString UpdateTypeText() const;
     QString ErrorMessageText() const;
+    QString DetailsText() const;
     QTableWidget *Grid() const { return m_grid; }
     QCheckBox *ConflictsOnly() const { return m_conflictsOnly; }
     QCheckBox *ChangedOnly() const { return m_changedOnly; }
@@ -41,6 +42,7 @@ private:
     db::ReconcileError &m_error;
     QLabel *m_updateType = nullptr;
     QPlainTextEdit *m_message = nullptr;
+    QPlainTextEdit *m_details = nullptr;
     QTableWidget *m_grid = nullptr;
     QCheckBox *m_conflictsOnly = nullptr;
     QCheckBox *m_changedOnly = nullptr;

@@ -38,11 +38,13 @@ struct ConflictCase {
     Shows secondSees;               // EST_DDJJ of the second client afterwards (edits only)
 };
 
-class Conflict : public ServerSuite, public testing::WithParamInterface<ConflictCase> {
+// Tests that script the conflict dialog leave a runner behind that answers Cancel.
+class ScriptedDialog : public ServerSuite {
 protected:
-    void TearDown() override { data::SetModalRunner(previous); }
-    data::ModalRunner previous = [](QDialog &) { return int(QDialog::Rejected); };
+    void TearDown() override { data::SetModalRunner([](QDialog &) { return int(QDialog::Rejected); }); }
 };
+
+class Conflict : public ScriptedDialog, public testing::WithParamInterface<ConflictCase> {};
 
 // Two users change the same declaration; the second one's change is refused, shown in the
 // update-conflict dialog, and never overwrites the first one's.
@@ -110,6 +112,30 @@ INSTANTIATE_TEST_SUITE_P(
                     ConflictCase{"DialogCancelled", false, db::raSkip, false, 1, db::dsEdit, Shows::Own},
                     ConflictCase{"DeleteSkipped", true, db::raSkip, true, 1, db::dsBrowse, Shows::Own}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A new row with the key of an existing one: the user reads what to do, support reads the engine.
+TEST_F(ScriptedDialog, DuplicateKeyIsExplainedAndTheEngineTextKeptForDetails)
+{
+    auto connection = connect();
+    auto b = open(*connection, QStringLiteral("DtsPNmVelso"), FirstDeclaration, QStringLiteral("QryNmVelso"));
+    QList<rtl::Variant> copy;
+    for (int i = 0; i < b->FieldCount(); ++i)
+        copy.append(b->Fields()[i]->Value());
+
+    QString message, details;
+    data::SetModalRunner([&](QDialog &dialog) {
+        auto &form = dynamic_cast<data::ReconcileErrorDialog &>(dialog);
+        message = form.ErrorMessageText();
+        details = form.DetailsText();
+        form.setAction(db::raCancel);
+        return int(QDialog::Accepted);
+    });
+    b->AppendRecord(copy);
+
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Ya existe un registro con esa clave"))) << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("constraint"), Qt::CaseInsensitive)) << message.toStdString();
+    EXPECT_TRUE(details.contains(QStringLiteral("unique"), Qt::CaseInsensitive)) << details.toStdString();
+}
 
 TEST_F(ServerSuite, PravelReconcileErrorRaisesTheServerMessage)
 {

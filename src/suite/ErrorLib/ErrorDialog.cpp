@@ -1,5 +1,7 @@
 #include "ErrorDialog.h"
 
+#include "db/EngineErrorText.h"
+
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -32,18 +34,22 @@ ErrorDialog::ErrorDialog(QWidget *parent, const QString &title, QChar kind, cons
     icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(32, 32));
     auto *kindLabel = new QLabel(QStringLiteral("<b>%1</b>").arg(kindText(kind).toHtmlEscaped()), this);
     kindLabel->setObjectName(QStringLiteral("LblTipo"));
-    m_message = new QLabel(message, this);
+    const db::ExplainedError explained = db::ExplainEngineError(message);
+    m_message = new QLabel(explained.sentence, this);
     m_message->setObjectName(QStringLiteral("LblMensaje"));
+    m_message->setTextFormat(Qt::PlainText);
     m_message->setWordWrap(true);
     m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-    m_details = new QPlainTextEdit(message, this);
+    m_details = new QPlainTextEdit(explained.details, this);
     m_details->setObjectName(QStringLiteral("MemDetalle"));
     m_details->setReadOnly(true);
     m_details->hide();
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     auto *details = buttons->addButton(QStringLiteral("Detalles >>"), QDialogButtonBox::ActionRole);
+    details->setObjectName(QStringLiteral("BtnDetalles"));
+    details->setEnabled(!explained.details.isEmpty());
     connect(details, &QPushButton::clicked, m_details, [this] { m_details->setVisible(!m_details->isVisible()); });
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
 
