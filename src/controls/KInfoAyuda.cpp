@@ -58,7 +58,8 @@ void TKInfoAyuda::AsignarEventosMouseDown(const QList<QObject *> &labels, const 
     removeLinks();
     for (qsizetype i = 0; i < labels.size(); ++i) {
         auto *label = qobject_cast<QLabel *>(labels[i]);
-        if (!label) continue;
+        // Without a target (the user may not open that program) the label must not look like a link.
+        if (!label || paths.toArray()[i].toString().trimmed().isEmpty()) continue;
         GenerarInfoLabels(label, paths.toArray()[i].toString());
         label->setCursor(Qt::PointingHandCursor);
         label->installEventFilter(this);

@@ -43,7 +43,9 @@ void LinkOpener::openProgram(const QString &target, const QString &condition)
     const QString program = words.takeFirst();
     if (m_updatePrograms) updateProgram(words.value(0), words.value(1), program);
     // The condition is one argument of its own; no shell reads the command line.
-    ui::Desktop::instance().startProgram(program, words << condition);
+    if (!ui::Desktop::instance().startProgram(program, words << condition))
+        throw rtl::Exception(QStringLiteral("No se pudo iniciar el programa %1. Verifique con el administrador del sistema por favor.")
+                                 .arg(program));
 }
 
 void LinkOpener::updateProgram(const QString &server, const QString &program, const QString &path)

@@ -76,6 +76,19 @@ TEST_F(LabelLinks, AClickStartsTheProgramWithTheConditionAsOneArgument)
     EXPECT_EQ(desktop.started.size(), 1) << "the links made before are removed";
 }
 
+TEST_F(LabelLinks, ALabelWithoutTargetIsNoLink)
+{
+    uisupport::RecordingDesktop desktop;
+    QLabel contract{QStringLiteral("Nro. Contrato"), &window};
+    contract.setBuddy(&edit);
+    links.AsignarEventosMouseDown({&contract, &label}, rtl::VarArrayOf({"", "/bin/true SRVPRAVEL BIEMPLE"}));
+    EXPECT_NE(contract.cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseClick(&contract, Qt::LeftButton);
+    EXPECT_TRUE(desktop.started.isEmpty());
+    QTest::mouseClick(&label, Qt::LeftButton);
+    EXPECT_EQ(desktop.started.size(), 1);
+}
+
 struct WebCase {
     const char *parameters;
     const char *expected;
