@@ -211,6 +211,7 @@ void TfrmFormaMaestro::buildLayout()
     ImgPravel->setObjectName(QStringLiteral("ImgPravel"));
     ImgPravel->setPixmap(controls::picture(QStringLiteral("Pravel"), QSize(120, 56)));
     ImgPravel->setToolTip(QStringLiteral("Acerca de Pravel"));
+    ImgPravel->setCursor(Qt::PointingHandCursor);
     pravel->addWidget(ImgPravel);
     top->addWidget(PnlPravel);
     buildToolbar();

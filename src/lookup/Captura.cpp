@@ -166,6 +166,7 @@ TCaptura::TCaptura(QWidget *owner) : QDialog(owner)
     BitBtn2 = button(this, "BitBtn2", QStringLiteral("Cancelar"), {532, 356, 88, 28});
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     BitBtn3 = button(this, "BitBtn3", QStringLiteral("Ayuda"), {624, 356, 88, 28});
+    BitBtn3->setEnabled(false); // there is no help for the lookup: a live button would do nothing
 
     sistemas = new QFrame(this);
     sistemas->setObjectName(QStringLiteral("sistemas"));

@@ -87,6 +87,7 @@ TEST_F(Lookup, TagZeroListsEveryRowAndCopiesTheChosenOne)
         EXPECT_EQ(w.CdsTmp->RecordCount(), 6);
         EXPECT_EQ(w.CmbCampos->count(), 3);
         EXPECT_TRUE(w.BitBtnAceptar->isEnabled());
+        EXPECT_FALSE(w.BitBtn3->isEnabled()) << "the help button has nothing to open";
         pick(w, "C1-002");
         w.BitBtnAceptar->click();
     }));
