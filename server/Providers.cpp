@@ -1,5 +1,6 @@
 #include "Providers.h"
 
+#include "DeadlineView.h"
 #include "Dialect.h"
 #include "OpenAnswer.h"
 #include "Schema.h"
@@ -29,6 +30,7 @@ const QList<ProviderDef> &specialProviders()
         {QStringLiteral("DtsPCWord"), QStringLiteral("GN_CWORD"), true, false},
         {QStringLiteral("DtsPDRepo"), QStringLiteral("GN_DREPO"), true, false},
         {QStringLiteral("DtsPExiste"), {}, false, false},
+        {kDeadlineViewProvider, {}, false, false},
     };
     return list;
 }
@@ -325,6 +327,9 @@ QByteArray openProvider(Call &call, const QString &providerName, const QString &
     const Session &session = call.requireSession();
     if (!findProvider(providerName))
         throw EDatabaseError(QStringLiteral("El proveedor %1 no existe en el servidor").arg(providerName));
+    // The view runs its own statement: what the client sent as text is not read.
+    if (providerName.compare(kDeadlineViewProvider, Qt::CaseInsensitive) == 0)
+        return openDeadlineView(call, params);
     const BoundSql bound = bindParams(call, sql, params);
     call.db.setScope(session.scope({}));
     OpenAnswer answer(qint64(call.settings.maxAnswerMb) * 1024 * 1024,

@@ -68,4 +68,36 @@ TEST_F(Deadlines, BeyondTheCalendarIsAClearError)
     EXPECT_EQ(answer, QString());
 }
 
+using rpc::FieldType;
+
+rpc::OpenResult deadlineView(rpc::Client &client, int company, QDate day)
+{
+    return client.open(QStringLiteral("DtsPPlazos"), QString(),
+                       {{QStringLiteral("P_COD_EMPR"), FieldType::SmallInt, company},
+                        {QStringLiteral("P_FEC_DIA"), FieldType::DateTime, DateTime::fromDate(day)}});
+}
+
+class DeadlineView : public ServerTest {};
+
+// The demo declarations of company 1: limits on 21/03/2024 and 24/06/2024, neither fulfilled.
+TEST_F(DeadlineView, ListsBothStatusesOfEachDeclaration)
+{
+    auto admin = server->login();
+    const rpc::OpenResult r = deadlineView(*admin.client, 1, QDate(2024, 3, 21));
+    ASSERT_EQ(r.rows.size(), 2);
+    ASSERT_EQ(r.fields.size(), 7);
+    EXPECT_EQ(r.fields[5].name, QStringLiteral("SIT_DDJJ"));
+    EXPECT_EQ(r.rows[0][2].toString().trimmed(), QStringLiteral("C1-001"));
+    EXPECT_EQ(r.rows[0][5].toString(), QStringLiteral("Vence hoy"));
+    EXPECT_EQ(r.rows[0][6].toString(), QStringLiteral("Sin plazo"));
+    EXPECT_EQ(r.rows[1][5].toString(), QStringLiteral("En plazo"));
+}
+
+TEST_F(DeadlineView, ShowsOnlyTheSessionsCompanies)
+{
+    auto reader = server->login(QString::fromLatin1(testsupport::TestServer::Reader)); // company 1 only
+    EXPECT_EQ(deadlineView(*reader.client, 1, QDate(2024, 3, 21)).rows.size(), 2);
+    EXPECT_TRUE(deadlineView(*reader.client, 2, QDate(2024, 3, 21)).rows.isEmpty());
+}
+
 } // namespace
