@@ -47,17 +47,6 @@ const char *const kColumnas[] = {"COD_EMPR", "COD_EMPL", "NRO_CONT", "COD_CARG",
 
 class EdicionFiltros : public testsupport::WindowSuite {
 protected:
-    void SetUp() override
-    {
-        WindowSuite::SetUp();
-        dialogs().reset();
-    }
-    void TearDown() override
-    {
-        EXPECT_EQ(dialogs().pending(), 0);
-        WindowSuite::TearDown();
-    }
-
     // A window on the declarations (persistent fields, as a descendant has them) started as
     // ADMIN on `company`, with the host's filter.
     std::unique_ptr<TfrmFormaMaestro> abrir(int company, const QString &sql = QStringLiteral("SELECT * FROM NM_VELSO"),

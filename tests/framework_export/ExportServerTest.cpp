@@ -36,17 +36,6 @@ namespace {
 
 class ExportServer : public testsupport::WindowSuite {
 protected:
-    void SetUp() override
-    {
-        WindowSuite::SetUp();
-        dialogs().reset();
-    }
-    void TearDown() override
-    {
-        EXPECT_EQ(dialogs().pending(), 0);
-        WindowSuite::TearDown();
-    }
-
     // A started window whose main dataset is sql on provider, opened.
     void start(const QString &user, const QString &derechos, const QString &provider, const QString &table,
                const QString &sql)

@@ -1,11 +1,13 @@
 #pragma once
 // One demo server and one private home per test suite of windows that log in: the tests start
-// each with an empty session and no current company.
+// each with an empty session, no current company and no scripted answers, and end with every
+// scripted answer used.
 #include "PrivateHome.h"
 #include "ServerSuite.h"
 
 #include "rtl/Application.h"
 #include "rtl/SessionGlobals.h"
+#include "uisupport/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -30,8 +32,13 @@ protected:
         if (IsSkipped()) return;
         rtl::Session().clear();
         rtl::Application::instance().Tag = 0;
+        uisupport::dialogs().reset();
     }
-    void TearDown() override { rtl::Session().clear(); }
+    void TearDown() override
+    {
+        EXPECT_EQ(uisupport::dialogs().pending(), 0);
+        rtl::Session().clear();
+    }
 
     static inline std::unique_ptr<PrivateHome> home;
 };
