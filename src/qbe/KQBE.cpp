@@ -16,7 +16,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QLabel>
@@ -29,6 +31,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolTip>
+#include <QVBoxLayout>
 
 namespace qbe {
 
@@ -40,22 +43,23 @@ constexpr int kNameRole = Qt::UserRole + 1;  // the saved query's file name
 const QString kGridHint = QStringLiteral("Indique aquí las condiciones o filtros para realizar la consulta");
 const QStringList kFormatosFecha = {"dd/mm/yyyy", "mm/dd/yyyy", "yyyy/mm/dd", "dd-mm-yyyy", "yyyy-mm-dd"};
 
+// Without a geometry the button is placed by a layout.
 QPushButton *button(QWidget *parent, const char *name, const QString &caption, const QString &hint,
-                    const QRect &geometry)
+                    const QRect &geometry = QRect())
 {
     auto *b = new QPushButton(caption, parent);
     b->setObjectName(QLatin1String(name));
     b->setToolTip(hint);
-    b->setGeometry(geometry);
+    if (geometry.isValid()) b->setGeometry(geometry);
     b->setAutoDefault(false);
     return b;
 }
 
-QTableWidget *grid(QWidget *parent, const char *name, int columns, const QRect &geometry)
+QTableWidget *grid(QWidget *parent, const char *name, int columns, const QRect &geometry = QRect())
 {
     auto *g = new QTableWidget(0, columns, parent);
     g->setObjectName(QLatin1String(name));
-    g->setGeometry(geometry);
+    if (geometry.isValid()) g->setGeometry(geometry);
     g->verticalHeader()->hide();
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::AnyKeyPressed
@@ -82,13 +86,15 @@ TKQBE::TKQBE(QWidget *owner) : QDialog(owner)
     setObjectName(QStringLiteral("KQBE"));
     setWindowTitle(QStringLiteral("PRAVEL QBE - Query by Example Ver 20.0.7.3"));
     setToolTip(QStringLiteral("Escriba las letras del Campo que esta buscando "));
-    setFixedSize(636, 366);
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->setGeometry(0, 0, 636, 366);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(PageControl1);
     buildGeneralPage();
     buildFilterPage();
     buildPopup();
+    resize(sizeHint().expandedTo(QSize(636, 366)));
 }
 
 TKQBE::~TKQBE() = default;
@@ -100,7 +106,7 @@ void TKQBE::buildGeneralPage()
     PageControl1->addTab(TbShGeneral, QStringLiteral("&General"));
     QWidget *page = TbShGeneral;
 
-    StringGrid1 = grid(page, "StringGrid1", 4, {4, 4, 400, 250});
+    StringGrid1 = grid(page, "StringGrid1", 4);
     StringGrid1->setToolTip(kGridHint);
     StringGrid1->setMouseTracking(true);
     StringGrid1->viewport()->installEventFilter(this);
@@ -113,7 +119,6 @@ void TKQBE::buildGeneralPage()
 
     Edit1 = new QLineEdit(page);
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setGeometry(4, 258, 200, 22);
     connect(Edit1, &QLineEdit::textChanged, this, [this](const QString &text) {
         for (int row = 0; row < StringGrid1->rowCount(); ++row)
             if (cell(StringGrid1, row, ColDescripcion).contains(text, Qt::CaseInsensitive)) {
@@ -126,7 +131,6 @@ void TKQBE::buildGeneralPage()
     KsCmbCodigo1 = new controls::TKsCmbCodigo(page);
     KsCmbCodigo1->setObjectName(QStringLiteral("KsCmbCodigo1"));
     KsCmbCodigo1->setToolTip(QStringLiteral("Condiciones posibles para filtro"));
-    KsCmbCodigo1->setGeometry(208, 258, 196, 22);
     for (const Operator &op : kOperators) {
         KsCmbCodigo1->addItem(OperatorText(op));
         KsCmbCodigo1->Codigos() << QString::fromUtf8(op.code);
@@ -137,44 +141,37 @@ void TKQBE::buildGeneralPage()
             writeCell(StringGrid1, StringGrid1->currentRow(), ColExpresion, KsCmbCodigo1->Codigos().value(index));
     });
 
-    SpdBttnAceptar = button(page, "SpdBttnAceptar", "Aceptar", "Aceptar Selección", {4, 290, 90, 26});
+    SpdBttnAceptar = button(page, "SpdBttnAceptar", "Aceptar", "Aceptar Selección");
     SpdBttnAceptar->setDefault(true);
-    SpdBttnCancelar = button(page, "SpdBttnCancelar", "Cancelar", QString(), {98, 290, 90, 26});
-    SpdBtnCriterio = button(page, "SpdBtnCriterio", "Ordenar", "Digitar Criterios de Orden", {192, 290, 90, 26});
-    SpdBttnLimpiar = button(page, "SpdBttnLimpiar", "Limpiar", QString(), {286, 290, 90, 26});
-    SpBttnAyuda = button(page, "SpBttnAyuda", "Ayuda", "Ayuda Acerca de QBE", {380, 290, 60, 26});
+    SpdBttnCancelar = button(page, "SpdBttnCancelar", "Cancelar", QString());
+    SpdBtnCriterio = button(page, "SpdBtnCriterio", "Ordenar", "Digitar Criterios de Orden");
+    SpdBttnLimpiar = button(page, "SpdBttnLimpiar", "Limpiar", QString());
+    SpBttnAyuda = button(page, "SpBttnAyuda", "Ayuda", "Ayuda Acerca de QBE");
     connect(SpdBttnCancelar, &QPushButton::clicked, this, &QDialog::reject);
     connect(SpdBtnCriterio, &QPushButton::clicked, this, &TKQBE::Ordenar);
     connect(SpdBttnLimpiar, &QPushButton::clicked, this, &TKQBE::Limpiar);
 
     auto *ordenLabel = new QLabel(QStringLiteral("Campos Ordenamiento"), page);
-    ordenLabel->setGeometry(410, 4, 214, 18);
     ListBoxO = new QListWidget(page);
     ListBoxO->setObjectName(QStringLiteral("ListBoxO"));
     ListBoxO->setToolTip(QStringLiteral("Campos sobre los cuales se va a ordenar"));
-    ListBoxO->setGeometry(410, 22, 150, 80);
     RdGrpOrden = new QGroupBox(page);
     RdGrpOrden->setObjectName(QStringLiteral("RdGrpOrden"));
     RdGrpOrden->setToolTip(QStringLiteral("Seleccione el(los) campos de ordenamiento"));
-    RdGrpOrden->setGeometry(410, 104, 150, 28);
     RdBtnAsc = new QRadioButton(QStringLiteral("Asc"), RdGrpOrden);
-    RdBtnAsc->setGeometry(4, 4, 60, 20);
     RdBtnAsc->setChecked(true);
     RdBtnDesc = new QRadioButton(QStringLiteral("Desc"), RdGrpOrden);
-    RdBtnDesc->setGeometry(70, 4, 60, 20);
     connect(RdBtnDesc, &QRadioButton::toggled, this, &TKQBE::setDirection);
-    SpbArriba = button(page, "SpbArriba", "▲", "Aumentar Prioridad", {564, 22, 26, 24});
-    SpbAbajo = button(page, "SpbAbajo", "▼", "Disminuir Prioridad", {564, 50, 26, 24});
-    SpdBttnBorrado = button(page, "SpdBttnBorrado", "✕", "Eliminar Elemento", {564, 78, 26, 24});
+    SpbArriba = button(page, "SpbArriba", "▲", "Aumentar Prioridad");
+    SpbAbajo = button(page, "SpbAbajo", "▼", "Disminuir Prioridad");
+    SpdBttnBorrado = button(page, "SpdBttnBorrado", "✕", "Eliminar Elemento");
     connect(SpbArriba, &QPushButton::clicked, this, [this] { moveOrderItem(-1); });
     connect(SpbAbajo, &QPushButton::clicked, this, [this] { moveOrderItem(1); });
     connect(SpdBttnBorrado, &QPushButton::clicked, this, [this] { delete ListBoxO->currentItem(); });
 
     auto *historyLabel = new QLabel(QStringLiteral("Historial Consultas"), page);
-    historyLabel->setGeometry(410, 136, 214, 18);
     LstVwConsulta = new QListWidget(page);
     LstVwConsulta->setObjectName(QStringLiteral("LstVwConsulta"));
-    LstVwConsulta->setGeometry(410, 154, 214, 100);
     LstVwConsulta->setIconSize(QSize(16, 16));
     LstVwConsulta->setEditTriggers(QAbstractItemView::NoEditTriggers);
     LstVwConsulta->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -186,10 +183,10 @@ void TKQBE::buildGeneralPage()
             [this](const QPoint &at) { PppMnConsultas->popup(LstVwConsulta->viewport()->mapToGlobal(at)); });
     connect(LstVwConsulta, &QListWidget::itemClicked, this, &TKQBE::SeleccionarConsulta);
     connect(LstVwConsulta, &QListWidget::itemChanged, this, &TKQBE::renameEdited);
-    SpdBttnAnterior = button(page, "SpdBttnAnterior", "<", "Anterior Consulta", {410, 258, 50, 24});
-    SpdBttnSiguiente = button(page, "SpdBttnSiguiente", ">", "Siguiente Consulta", {464, 258, 50, 24});
-    SpdBttnNueva = button(page, "SpdBttnNueva", "+", "Nueva Consulta", {518, 258, 50, 24});
-    SpdBttnBorraConsulta = button(page, "SpdBttnBorraConsulta", "-", "Borrar Consulta", {572, 258, 50, 24});
+    SpdBttnAnterior = button(page, "SpdBttnAnterior", "<", "Anterior Consulta");
+    SpdBttnSiguiente = button(page, "SpdBttnSiguiente", ">", "Siguiente Consulta");
+    SpdBttnNueva = button(page, "SpdBttnNueva", "+", "Nueva Consulta");
+    SpdBttnBorraConsulta = button(page, "SpdBttnBorraConsulta", "-", "Borrar Consulta");
     connect(SpdBttnAnterior, &QPushButton::clicked, this, &TKQBE::ConsultaAnterior);
     connect(SpdBttnSiguiente, &QPushButton::clicked, this, &TKQBE::ConsultaSiguiente);
     connect(SpdBttnNueva, &QPushButton::clicked, this, &TKQBE::NuevaConsulta);
@@ -203,7 +200,51 @@ void TKQBE::buildGeneralPage()
 
     auto *version = new QLabel(QStringLiteral("Versión 20.0.7.3"), page);
     version->setObjectName(QStringLiteral("LblVersion"));
-    version->setGeometry(450, 290, 174, 26);
+    layOutGeneralPage(ordenLabel, historyLabel, version);
+}
+
+// Laid out rather than placed, so that texts are whole at any font and the page grows with the window.
+void TKQBE::layOutGeneralPage(QLabel *ordenLabel, QLabel *historyLabel, QLabel *version)
+{
+    KsCmbCodigo1->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    auto *search = new QHBoxLayout;
+    search->addWidget(Edit1, 1);
+    search->addWidget(KsCmbCodigo1);
+    auto *left = new QVBoxLayout;
+    left->addWidget(StringGrid1, 1);
+    left->addLayout(search);
+
+    auto *orderButtons = new QVBoxLayout;
+    for (QPushButton *b : {SpbArriba, SpbAbajo, SpdBttnBorrado}) orderButtons->addWidget(b);
+    orderButtons->addStretch();
+    auto *order = new QHBoxLayout;
+    order->addWidget(ListBoxO, 1);
+    order->addLayout(orderButtons);
+    auto *direction = new QHBoxLayout(RdGrpOrden);
+    direction->setContentsMargins(4, 2, 4, 2);
+    direction->addWidget(RdBtnAsc);
+    direction->addWidget(RdBtnDesc);
+    auto *history = new QHBoxLayout;
+    for (QPushButton *b : {SpdBttnAnterior, SpdBttnSiguiente, SpdBttnNueva, SpdBttnBorraConsulta}) history->addWidget(b);
+    auto *right = new QVBoxLayout;
+    right->addWidget(ordenLabel);
+    right->addLayout(order);
+    right->addWidget(RdGrpOrden);
+    right->addWidget(historyLabel);
+    right->addWidget(LstVwConsulta, 1);
+    right->addLayout(history);
+
+    auto *actions = new QHBoxLayout;
+    for (QPushButton *b : {SpdBttnAceptar, SpdBttnCancelar, SpdBtnCriterio, SpdBttnLimpiar, SpBttnAyuda}) actions->addWidget(b);
+    actions->addStretch();
+    actions->addWidget(version);
+
+    auto *page = new QGridLayout(TbShGeneral);
+    page->addLayout(left, 0, 0);
+    page->addLayout(right, 0, 1);
+    page->addLayout(actions, 1, 0, 1, 2);
+    page->setColumnStretch(0, 2);
+    page->setColumnStretch(1, 1);
 }
 
 void TKQBE::buildFilterPage()
@@ -357,7 +398,8 @@ void TKQBE::buildGrid(QbeRequest &request)
         for (int column : {ColDescripcion, ColTipo, ColCampo})
             StringGrid1->item(row, column)->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     }
-    StringGrid1->setColumnWidth(ColExpresion, 160);
+    StringGrid1->resizeColumnsToContents();
+    StringGrid1->setColumnWidth(ColExpresion, std::max(StringGrid1->columnWidth(ColExpresion), 160));
     showFilterPage(request);
 }
 

@@ -126,6 +126,7 @@ protected:
 
 private:
     void buildGeneralPage();
+    void layOutGeneralPage(QLabel *ordenLabel, QLabel *historyLabel, QLabel *version);
     void buildFilterPage();
     void buildPopup();
     void buildGrid(QbeRequest &request);

@@ -12,6 +12,8 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDir>
+#include <QLabel>
+#include <QLayout>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -77,6 +79,31 @@ TEST_F(Dialog, AcceptingWithoutExamplesAsksBeforeListingAll)
     const uisupport::Prompt &question = dialogs().prompts().last();
     EXPECT_EQ(question.caption, "");
     EXPECT_EQ(question.buttons, ui::mbYes | ui::mbNo);
+}
+
+// Texts are whole at the dialog's own size, and the example grid grows with the window.
+TEST_F(Dialog, TextsAreWholeAtItsSizeAndWhenResized)
+{
+    run([](TKQBE &d) {
+        d.show();
+        ASSERT_NE(d.layout(), nullptr) << "the dialog is laid out";
+        d.layout()->activate();
+        for (QLabel *label : d.TbShGeneral->findChildren<QLabel *>())
+            EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+        int widest = 0;
+        for (int i = 0; i < d.KsCmbCodigo1->count(); ++i)
+            widest = std::max(widest, d.KsCmbCodigo1->fontMetrics().horizontalAdvance(d.KsCmbCodigo1->itemText(i)));
+        EXPECT_GT(d.KsCmbCodigo1->width(), widest);
+        const QFontMetrics grid(d.StringGrid1->font());
+        EXPECT_GT(d.StringGrid1->columnWidth(0), grid.horizontalAdvance(QStringLiteral("Código de Empleado")));
+
+        const int before = d.StringGrid1->width();
+        d.resize(d.width() + 200, d.height() + 100);
+        d.layout()->activate();
+        d.TbShGeneral->layout()->activate();
+        EXPECT_GT(d.StringGrid1->width(), before);
+        d.reject();
+    });
 }
 
 TEST_F(Dialog, ContractStateChosenIsNotAsked)
