@@ -1,0 +1,107 @@
+#include "reports/DynamicReports.h"
+
+#include "data/SClientDataSet.h"
+#include "data/SDCOMConnection.h"
+#include "db/Field.h"
+#include "rtl/Exception.h"
+
+#include <QSet>
+
+namespace reports {
+
+namespace {
+
+const QString ListStatement = QStringLiteral(
+    "SELECT ACT_USUA, ACT_HORA, ACT_ESTA,\r\nFOR_DREP, RMT_DREP, NOM_DREP,\r\nRUT_DREP, REP_PLAN\r\nFROM GN_DREPO\r\n"
+    "WHERE UPPER (FOR_DREP) = UPPER (:FORDREP)\r\n");
+const QString MaximumStatement =
+    QStringLiteral("SELECT MAX(RMT_DREP) AS MAXIMO FROM GN_DREPO WHERE UPPER(FOR_DREP) = UPPER(:FORDREP) ");
+
+data::SClientDataSet *temporal(data::SDCOMConnection *connection, const QString &sql, const QString &programCode)
+{
+    auto *ds = new data::SClientDataSet;
+    ds->setObjectName(QStringLiteral("CdsDRepo"));
+    ds->setRemoteServer(connection);
+    ds->setProviderName(QStringLiteral("DtsPTemporal"));
+    ds->setCommandText(sql);
+    ds->Params().ParseSQL(sql, true);
+    ds->Params().ParamByName(QStringLiteral("FORDREP")).setValue(programCode);
+    return ds;
+}
+
+db::Field &field(db::DataSet &ds, const char *name) { return *ds.FieldByName(QString::fromLatin1(name)); }
+
+} // namespace
+
+DynamicReports::DynamicReports(data::SDCOMConnection *connection, const QString &programCode, const QString &user)
+    : m_programCode(programCode)
+    , m_user(user)
+    , m_list(temporal(connection, ListStatement, programCode))
+    , m_temporal(temporal(connection, MaximumStatement, programCode))
+{
+}
+
+DynamicReports::~DynamicReports()
+{
+    delete m_list;
+    delete m_temporal;
+}
+
+void DynamicReports::openList()
+{
+    m_list->Close();
+    m_list->Open();
+}
+
+QString DynamicReports::DefaultName()
+{
+    openList();
+    QSet<qint64> taken;
+    for (m_list->First(); !m_list->Eof(); m_list->Next()) taken.insert(field(*m_list, "RMT_DREP").Value().toInt());
+    qint64 number = taken.size() + 1;
+    while (taken.contains(number)) ++number;
+    return QStringLiteral("Reporte Dinámico %1").arg(number);
+}
+
+int DynamicReports::nextNumber()
+{
+    m_temporal->Close();
+    m_temporal->Open();
+    const rtl::Variant maximum = field(*m_temporal, "MAXIMO").Value();
+    m_temporal->Close();
+    return maximum.isNull() ? 1 : int(maximum.toInt()) + 1;
+}
+
+int DynamicReports::Save(const QString &name, const QByteArray &design)
+{
+    try {
+        const int number = nextNumber();
+        openList();
+        m_list->Append();
+        field(*m_list, "ACT_USUA").setValue(m_user);
+        field(*m_list, "ACT_HORA").setValue(m_list->RemoteServer()->AppServer().Call(QStringLiteral("BuscarFechaServidor")));
+        field(*m_list, "ACT_ESTA").setValue(QStringLiteral("A"));
+        field(*m_list, "FOR_DREP").setValue(m_programCode);
+        field(*m_list, "RMT_DREP").setValue(qint64(number));
+        field(*m_list, "NOM_DREP").setValue(name);
+        field(*m_list, "RUT_DREP").setValue(QStringLiteral("PLANTILLA DINAMICA FASTREPORTS"));
+        field(*m_list, "REP_PLAN").setValue(design);
+        m_list->Post();  // applied at once
+        return number;
+    } catch (const rtl::Exception &e) {
+        m_list->CancelUpdates();
+        throw rtl::Exception(QStringLiteral("Error al guardar el Reporte Dinámico: ") + e.message());
+    }
+}
+
+std::optional<QByteArray> DynamicReports::Design(int number)
+{
+    openList();
+    for (m_list->First(); !m_list->Eof(); m_list->Next()) {
+        const db::Field &plan = field(*m_list, "REP_PLAN");
+        if (field(*m_list, "RMT_DREP").Value().toInt() == number && !plan.IsNull()) return plan.Value().toBytes();
+    }
+    return std::nullopt;
+}
+
+} // namespace reports
