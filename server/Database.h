@@ -13,11 +13,11 @@ namespace server {
 enum class Engine { Sqlite, Postgres };
 
 struct ResultColumn {
-    QString name;
+    QString name{};
     rpc::FieldType type = rpc::FieldType::String;
     int size = 0;
-    QString table;  // table and column the value comes straight from, when it does
-    QString column;
+    QString table{};  // table and column the value comes straight from, when it does
+    QString column{};
 };
 
 struct ResultSet {
