@@ -1,0 +1,114 @@
+#include "DocxWriter.h"
+
+#include "rtl/Exception.h"
+
+#include <QFile>
+#include <zip.h>
+
+namespace reports {
+
+namespace {
+
+const char kContentTypes[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+    "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+    "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+    "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+    "<Override PartName=\"/word/document.xml\" "
+    "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
+    "</Types>";
+
+const char kRels[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+    "<Relationship Id=\"rId1\" "
+    "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+    "Target=\"word/document.xml\"/>"
+    "</Relationships>";
+
+int twips(double mm)
+{
+    return qRound(mm * 1440 / 25.4);
+}
+
+QByteArray escaped(const QString &text)
+{
+    return text.toHtmlEscaped().toUtf8();
+}
+
+void addEntry(zip_t *archive, const char *name, const QByteArray &data)
+{
+    // libzip reads the buffer at zip_close, so it gets its own copy to free.
+    void *copy = malloc(size_t(data.size()));
+    memcpy(copy, data.constData(), size_t(data.size()));
+    zip_source_t *source = zip_source_buffer(archive, copy, zip_uint64_t(data.size()), 1);
+    if (!source || zip_file_add(archive, name, source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
+        if (source)
+            zip_source_free(source);
+        throw rtl::EInOutError(QString::fromUtf8(zip_strerror(archive)));
+    }
+}
+
+} // namespace
+
+DocxWriter::DocxWriter(const DocxPage &page)
+    : fPage(page)
+{
+}
+
+void DocxWriter::AddParagraph(const QString &text)
+{
+    fBody += "<w:p><w:r><w:t xml:space=\"preserve\">" + escaped(text) + "</w:t></w:r></w:p>";
+}
+
+void DocxWriter::AddPageBreak()
+{
+    fBody += "<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>";
+}
+
+QByteArray DocxWriter::DocumentXml() const
+{
+    const QByteArray body = fBody.isEmpty() ? QByteArray("<w:p/>") : fBody;
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+           "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>"
+        + body
+        + QStringLiteral("<w:sectPr><w:pgSz w:w=\"%1\" w:h=\"%2\"/>"
+                         "<w:pgMar w:top=\"%3\" w:right=\"%4\" w:bottom=\"%5\" w:left=\"%6\" "
+                         "w:header=\"708\" w:footer=\"708\" w:gutter=\"0\"/></w:sectPr>")
+              .arg(twips(fPage.widthMm))
+              .arg(twips(fPage.heightMm))
+              .arg(twips(fPage.topMm))
+              .arg(twips(fPage.rightMm))
+              .arg(twips(fPage.bottomMm))
+              .arg(twips(fPage.leftMm))
+              .toUtf8()
+        + "</w:body></w:document>";
+}
+
+void DocxWriter::Save(const QString &path) const
+{
+    int error = 0;
+    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!archive) {
+        zip_error_t reason;
+        zip_error_init_with_code(&reason, error);
+        const QString message = QString::fromUtf8(zip_error_strerror(&reason));
+        zip_error_fini(&reason);
+        throw rtl::EInOutError(message + QStringLiteral(": ") + path);
+    }
+    try {
+        addEntry(archive, "[Content_Types].xml", kContentTypes);
+        addEntry(archive, "_rels/.rels", kRels);
+        addEntry(archive, "word/document.xml", DocumentXml());
+    } catch (...) {
+        zip_discard(archive);
+        throw;
+    }
+    if (zip_close(archive) < 0) {
+        const QString message = QString::fromUtf8(zip_strerror(archive));
+        zip_discard(archive);
+        throw rtl::EInOutError(message + QStringLiteral(": ") + path);
+    }
+}
+
+} // namespace reports

@@ -1,0 +1,35 @@
+#pragma once
+// A minimal Office Open XML word-processing document (.docx): page size and margins, plain
+// paragraphs and page breaks. Enough for a blank merge template and for merged letters.
+#include <QString>
+#include <QStringList>
+
+namespace reports {
+
+struct DocxPage {
+    double widthMm = 215.9; // Letter
+    double heightMm = 279.4;
+    double leftMm = 30;
+    double rightMm = 30;
+    double topMm = 25;
+    double bottomMm = 25;
+};
+
+class DocxWriter {
+public:
+    explicit DocxWriter(const DocxPage &page = {});
+
+    void AddParagraph(const QString &text);
+    void AddPageBreak();
+
+    // Writes the document, replacing any file at path; rtl::EInOutError when it cannot.
+    void Save(const QString &path) const;
+
+    QByteArray DocumentXml() const;
+
+private:
+    DocxPage fPage;
+    QByteArray fBody;
+};
+
+} // namespace reports
