@@ -1,0 +1,120 @@
+#include "WordMerge.h"
+
+#include "DocxWriter.h"
+
+#include "db/DataSet.h"
+#include "db/Field.h"
+#include "dialogs/FrmProceso.h"
+#include "rtl/Exception.h"
+#include "ui/Dialogs.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace reports {
+
+QString CarpetaCombinacion()
+{
+    const QString folder = QDir(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation))
+                               .filePath(QStringLiteral("Pravel Combinacion Word"));
+    if (!QDir().mkpath(folder))
+        return {};
+    return folder + QLatin1Char('/');
+}
+
+MergeNames NombresPorDefecto(const QList<int> &savedNumbers, const QString &forma)
+{
+    int number = int(savedNumbers.size()) + 1;
+    while (savedNumbers.contains(number))
+        ++number;
+    const QString digits = QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));
+    return {QStringLiteral("Combinación Word %1").arg(number),
+            QStringLiteral("CW_Data") + digits + QLatin1Char('_') + forma + QStringLiteral(".txt"),
+            QStringLiteral("CW_Plan") + digits + QLatin1Char('_') + forma + QStringLiteral(".docx")};
+}
+
+void GenerarListas(QStringList &pStlCodigos, QStringList &pStlTitulos, const QString &pStListaCampos,
+                   const db::DataSet &dataSet)
+{
+    QString rest = pStListaCampos;
+    while (!rest.trimmed().isEmpty()) {
+        const int comma = rest.indexOf(QLatin1Char(','));
+        const QString name = (comma < 0 ? rest : rest.left(comma)).trimmed();
+        rest = comma < 0 ? QString() : rest.mid(comma + 1);
+        if (const db::Field *field = dataSet.FindField(name)) {
+            pStlCodigos.append(field->FieldName());
+            pStlTitulos.append(field->DisplayLabel());
+        }
+    }
+}
+
+namespace {
+
+QByteArray line(const QStringList &values)
+{
+    QByteArray text;
+    for (const QString &value : values)
+        text += value.toUtf8() + '\t';
+    return text + "\r\n";
+}
+
+QByteArray lineaDeRegistro(const db::DataSet &dataSet, const QStringList &codigos)
+{
+    QStringList values;
+    for (const QString &code : codigos)
+        values.append(dataSet.FieldByName(code)->Text());
+    return line(values);
+}
+
+bool conservarExistente(const QString &archivo)
+{
+    if (!QFileInfo::exists(archivo))
+        return false;
+    return ui::Dialogs::instance().MessageBox(QStringLiteral("Desea Sobreescribir el Archivo de Datos Existente?"),
+                                              ui::Dialogs::applicationTitle(), ui::MB_YESNO | ui::MB_ICONQUESTION)
+        != ui::IDYES;
+}
+
+void escribir(const QString &archivo, const QByteArray &contents)
+{
+    QSaveFile file(archivo);
+    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() || !file.commit())
+        throw rtl::EInOutError(file.errorString() + QStringLiteral(": ") + archivo);
+}
+
+} // namespace
+
+bool GenerarArchivoPlano(const QString &pStArchivo, const QStringList &pStlCodigos, const QStringList &pStlTitulos,
+                         db::DataSet *dataSet, dialogs::TFrmProceso &progreso)
+{
+    if (!dataSet)
+        throw rtl::Exception(QStringLiteral("No Ha Sido Asignado SQL Interno."));
+    if (conservarExistente(pStArchivo))
+        return false;
+    QByteArray contents = line(pStlTitulos);
+    dataSet->DisableControls();
+    progreso.Inicializar(dataSet->RecordCount());
+    dataSet->First();
+    while (!dataSet->Eof() && progreso.FContinuarProceso) {
+        progreso.NombreItemActual(QStringLiteral("Generando Registros..."));
+        progreso.MensajeDelProceso(QStringLiteral("Combinación con Word"));
+        contents += lineaDeRegistro(*dataSet, pStlCodigos);
+        dataSet->Next();
+        progreso.ItemActualTerminado();
+    }
+    progreso.close();
+    dataSet->First();
+    dataSet->EnableControls();
+    escribir(pStArchivo, contents);
+    return true;
+}
+
+void CrearPlantilla(const QString &pStArchivoPlantilla)
+{
+    if (!QFileInfo::exists(pStArchivoPlantilla))
+        DocxWriter().Save(pStArchivoPlantilla);
+}
+
+} // namespace reports

@@ -1,0 +1,44 @@
+#pragma once
+// The pieces of a Word mail merge that need no window: the default folder and names of a new
+// merge, the field lists of a stored definition, the tab-separated data file and the blank
+// template.
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace db {
+class DataSet;
+}
+
+namespace dialogs {
+class TFrmProceso;
+}
+
+namespace reports {
+
+struct MergeNames {
+    QString Nombre;
+    QString ArchivoDatos;
+    QString ArchivoPlantilla;
+};
+
+// The desktop folder's "Pravel Combinacion Word" with a trailing separator, created when
+// missing; empty when it cannot be created.
+QString CarpetaCombinacion();
+
+// Names for the first number from count + 1 up that no saved definition has.
+MergeNames NombresPorDefecto(const QList<int> &savedNumbers, const QString &forma);
+
+// Splits a stored field list into the names the dataset has and their display labels.
+void GenerarListas(QStringList &pStlCodigos, QStringList &pStlTitulos, const QString &pStListaCampos,
+                   const db::DataSet &dataSet);
+
+// Writes the data file from the dataset's rows, asking before an existing file is replaced.
+// False when the user kept the existing file.
+bool GenerarArchivoPlano(const QString &pStArchivo, const QStringList &pStlCodigos, const QStringList &pStlTitulos,
+                         db::DataSet *dataSet, dialogs::TFrmProceso &progreso);
+
+// Writes the blank Letter template when the file does not exist yet.
+void CrearPlantilla(const QString &pStArchivoPlantilla);
+
+} // namespace reports
