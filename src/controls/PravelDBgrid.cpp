@@ -10,7 +10,9 @@
 
 #include <QHeaderView>
 #include <QIdentityProxyModel>
+#include <QIcon>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QStyledItemDelegate>
 
 namespace controls {
@@ -66,6 +68,17 @@ protected:
         option->backgroundBrush = colors.background;
         option->palette.setColor(QPalette::Text, colors.text);
         option->font.setItalic(colors.unsaved);
+        const db::Field *field = m_grid->fieldAt(index.column());
+        const QColor marker = field && m_grid->OnCellMarker
+                                  ? m_grid->OnCellMarker(*field, index.data(Qt::DisplayRole).toString())
+                                  : QColor();
+        if (marker.isValid()) {
+            QPixmap mark(8, 8);
+            mark.fill(marker);
+            option->features |= QStyleOptionViewItem::HasDecoration;
+            option->icon = QIcon(mark);
+            option->decorationSize = mark.size();
+        }
     }
 
 private:

@@ -57,6 +57,8 @@ public:
     CellColors cellColors(int row, int column) const;
 
     std::function<void(TPravelDBgrid &, Qt::KeyboardModifiers, int x, int y)> OnMouseMove;
+    // A small coloured mark before a cell's shown text (an invalid colour: none); the row colours stay.
+    std::function<QColor(const db::Field &field, const QString &text)> OnCellMarker;
 
 protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;

@@ -66,6 +66,8 @@ const FieldSpec kNmVelsoFields[] = {
     {"DtfNmbEmpl", ftString, 25, "Nombres", fkCalculated},
     {"DtfApeEmpl", ftString, 40, "Apellidos", fkCalculated},
     {"DtfNmbCarg", ftString, 40, "Cargo", fkCalculated},
+    {"DtfSitDdjj", ftString, 60, "Situación DDJJ", fkCalculated},
+    {"DtfSitRrhh", ftString, 60, "Situación RRHH", fkCalculated},
 };
 
 const FieldSpec kBiEmpleFields[] = {
@@ -257,6 +259,7 @@ TDtmNmVelso::TDtmNmVelso(QObject *owner)
                              kGnEmpreFields);
     QryGnEmpre2 = makeDataSet(this, "QryGnEmpre2", "DtsPGnEmpre", lines(kGnEmpre2Sql),
                               {{"PSM_COD_EMPR", ftSmallint}}, kGnEmpre2Fields);
+    QryPlazos = makeDataSet(this, "QryPlazos", "DtsPPlazos", {}, {company}, {});
     frxRNmVelso = CreateFrxRNmVelso(*this);
     attachRules();
 }
@@ -294,6 +297,7 @@ void TDtmNmVelso::attachRules()
     QryNmVelso->BeforeEdit = [this](db::DataSet &) { beforeEdit(); };
     QryNmVelso->BeforePost = [this](db::DataSet &) { beforePost(); };
     QryNmVelso->AfterPost = [this](db::DataSet &) { afterPost(); };
+    QryNmVelso->BeforeOpen = [this](db::DataSet &) { loadDeadlines(); };
     QryNmVelso->OnCalcFields = [this](db::DataSet &) { calcFields(); };
     QryNmVelso->OnReconcileError = data::SClientDataSet::SevenReconcileError;
 }
@@ -342,8 +346,33 @@ void TDtmNmVelso::employeeEntered()
     QryNmContr->Close();
 }
 
+// The server counts the statuses in working days; they are read once per open of the declarations.
+void TDtmNmVelso::loadDeadlines()
+{
+    m_deadlines.clear();
+    reopen(*QryPlazos, {currentCompany()});
+    const auto text = [this](const char *name) { return QryPlazos->FieldByName(QString::fromLatin1(name))->AsString(); };
+    for (QryPlazos->First(); !QryPlazos->Eof(); QryPlazos->Next()) {
+        const QString key = QStringList{text("COD_EMPL"), text("NRO_CONT").trimmed(), text("OPO_ENTR"),
+                                        QryPlazos->FieldByName(QStringLiteral("FEC_ACAR"))->AsDateTime().toDate().toString(Qt::ISODate)}
+                                .join(QLatin1Char('|'));
+        m_deadlines.insert(key, {text("SIT_DDJJ"), text("SIT_RRHH")});
+    }
+    QryPlazos->Close();
+}
+
+QString TDtmNmVelso::declarationKey() const
+{
+    return QStringList{field("COD_EMPL")->AsString(), field("NRO_CONT")->AsString().trimmed(), field("OPO_ENTR")->AsString(),
+                       field("FEC_ACAR")->AsDateTime().toDate().toString(Qt::ISODate)}
+        .join(QLatin1Char('|'));
+}
+
 void TDtmNmVelso::calcFields()
 {
+    const auto statuses = m_deadlines.value(declarationKey());
+    field("DtfSitDdjj")->setAsString(statuses.first);
+    field("DtfSitRrhh")->setAsString(statuses.second);
     field("DtfCalNorm")->setAsInteger(0);
     for (const char *name : {"DtfApeEmpl", "DtfNmbEmpl", "DtfNmbCarg"}) field(name)->Clear();
     const db::Field *employee = field("COD_EMPL");
@@ -380,6 +409,7 @@ void TDtmNmVelso::beforePost()
 // Users rely on the notice once the human-resources dates are set.
 void TDtmNmVelso::afterPost()
 {
+    loadDeadlines();
     if (noticeDue()) EnviarAvisos(QStringLiteral("RE"));
 }
 

@@ -6,6 +6,7 @@
 
 #include "rtl/Variant.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 
@@ -53,6 +54,8 @@ public:
     data::SClientDataSet *QryCorreo;
     data::SClientDataSet *QryGnEmpre;
     data::SClientDataSet *QryGnEmpre2;
+    // The server's view of the deadline statuses of the company's declarations.
+    data::SClientDataSet *QryPlazos;
     // The declaration report on QryNmVelso and QryGnEmpre2.
     reports::Report *frxRNmVelso;
 
@@ -68,6 +71,8 @@ private:
     void employeeEntered();
     void setWorkingDay(const char *field, int n, const char *from);
     void calcFields();
+    void loadDeadlines();
+    QString declarationKey() const;
     void beforeEdit();
     void beforePost();
     void afterPost();
@@ -76,6 +81,8 @@ private:
     rtl::Variant callServer(const QString &method, rtl::VariantList &args) const;
 
     QString fStCodProg;
+    // Declaration key -> the statuses of its presentation and its delivery.
+    QHash<QString, std::pair<QString, QString>> m_deadlines;
 };
 
 // Creates the data module, owned by owner (the application object), for the module's load call.

@@ -42,9 +42,21 @@ constexpr ui::TColor kGrisSoloLectura = 15329769; // RGB 233, 233, 233
 
 const char *const kColumnas[] = {"COD_EMPL", "NRO_CONT", "DtfNmbEmpl", "DtfApeEmpl", "COD_CARG", "DtfNmbCarg",
                                  "OPO_ENTR", "EST_DDJJ", "CGR_ENTR", "FEC_ACAR", "FIN_PDJJ", "FLI_PDJJ",
-                                 "FEN_PDJJ", "FIV_ODJJ", "FLV_ODJJ", "FEC_RCUM", "FEC_PERU"};
+                                 "DtfSitDdjj", "FEN_PDJJ", "FIV_ODJJ", "FLV_ODJJ", "DtfSitRrhh", "FEC_RCUM",
+                                 "FEC_PERU"};
 const char *const kColumnasSoloLectura[] = {"NRO_CONT", "DtfNmbEmpl", "DtfApeEmpl", "COD_CARG", "DtfNmbCarg",
-                                            "CGR_ENTR"};
+                                            "CGR_ENTR", "DtfSitDdjj", "DtfSitRrhh"};
+
+// Red overdue, amber due soon, green fulfilled; nothing on the other columns.
+QColor deadlineMarker(const db::Field &field, const QString &status)
+{
+    if (field.FieldName() != QLatin1String("DtfSitDdjj") && field.FieldName() != QLatin1String("DtfSitRrhh"))
+        return {};
+    if (status.startsWith(QLatin1String("Vencido"))) return QColor(0xd0, 0x20, 0x20);
+    if (status.startsWith(QLatin1String("Vence"))) return QColor(0xf0, 0xa0, 0x00);
+    if (status.startsWith(QLatin1String("Cumplido"))) return QColor(0x20, 0xa0, 0x40);
+    return {};
+}
 
 void paintBase(QWidget &control, ui::TColor color)
 {
@@ -360,6 +372,7 @@ void TFrmNmVelso::configureGrid()
         DBGFrm->setColumnColor(QString::fromLatin1(name), kGrisSoloLectura);
     }
     connect(&model, &QAbstractItemModel::modelReset, this, [this] { sizeColumns(); });
+    DBGFrm->OnCellMarker = [](const db::Field &field, const QString &text) { return deadlineMarker(field, text); };
 }
 
 // Each column as wide as its title, and as its field's width up to 25 characters; measured

@@ -185,14 +185,29 @@ TEST_F(DeclarationWindow, OpensOnTheDemoCompany)
     listAll(*w);
     EXPECT_EQ(w->MainDataSet()->RecordCount(), 2);
     const db::DataSetModel &grid = *w->DBGFrm->dataSetModel();
-    ASSERT_EQ(grid.columnCount(), 17);
+    ASSERT_EQ(grid.columnCount(), 19);
     EXPECT_EQ(grid.fieldAt(2)->FieldName(), "DtfNmbEmpl");
+    // The deadline statuses stand beside their dates, counted by the server; neither demo
+    // declaration has been fulfilled, their limits are long past.
+    EXPECT_EQ(grid.headerData(12, Qt::Horizontal).toString(), QString::fromUtf8("Situación DDJJ"));
+    EXPECT_EQ(grid.headerData(16, Qt::Horizontal).toString(), QString::fromUtf8("Situación RRHH"));
+    EXPECT_TRUE(grid.index(0, 12).data().toString().startsWith(QStringLiteral("Vencido ("))) << grid.index(0, 12).data().toString().toStdString();
+    EXPECT_EQ(grid.index(0, 16).data().toString(), QStringLiteral("Sin plazo"));
+    EXPECT_TRUE(grid.columnReadOnly(12));
+    const auto marker = [&](int column) {
+        return w->DBGFrm->OnCellMarker(*grid.fieldAt(column), grid.index(0, column).data().toString());
+    };
+    EXPECT_EQ(marker(12).red() > marker(12).green(), true); // overdue: red
+    EXPECT_FALSE(marker(16).isValid());                     // no limit: no mark
+    EXPECT_FALSE(marker(2).isValid());
     EXPECT_EQ(grid.index(0, 2).data().toString(), "Carlos Alberto");
     EXPECT_TRUE(grid.columnReadOnly(1));  // NRO_CONT
     EXPECT_TRUE(grid.columnReadOnly(0));  // COD_EMPL while browsing
     EXPECT_FALSE(grid.columnReadOnly(6)); // OPO_ENTR
 
     EXPECT_FALSE(uisupport::saveScreenshot(*w, QStringLiteral("e2e-window")).isEmpty());
+    w->DBGFrm->scrollTo(w->DBGFrm->model()->index(0, 16));
+    EXPECT_FALSE(uisupport::saveScreenshot(*w, QStringLiteral("e2e-window-deadlines")).isEmpty());
     w->SpeedButton1Click();
     EXPECT_TRUE(w->ScBFrm->isVisible());
     EXPECT_EQ(w->DBEdtNroCont->text(), "C1-001");
@@ -314,10 +329,10 @@ TEST_F(DeclarationWindow, AuditorSeesTheStampsAndCannotInsert)
     EXPECT_FALSE(w->KNvgdrFrm->VisibleButtons().contains(controls::nbInsert));
     // The stamps of each row follow the window's own columns.
     const db::DataSetModel &grid = *w->DBGFrm->dataSetModel();
-    ASSERT_EQ(grid.columnCount(), 20);
-    EXPECT_EQ(grid.fieldAt(17)->FieldName().toUpper(), "ACT_USUA");
-    const QStringList titles{grid.headerData(17, Qt::Horizontal).toString(), grid.headerData(18, Qt::Horizontal).toString(),
-                             grid.headerData(19, Qt::Horizontal).toString()};
+    ASSERT_EQ(grid.columnCount(), 22);
+    EXPECT_EQ(grid.fieldAt(19)->FieldName().toUpper(), "ACT_USUA");
+    const QStringList titles{grid.headerData(19, Qt::Horizontal).toString(), grid.headerData(20, Qt::Horizontal).toString(),
+                             grid.headerData(21, Qt::Horizontal).toString()};
     EXPECT_EQ(titles, (QStringList{"Usuario", "Fecha/Hora", "Estado Registro"}));
     // The audit date filter opens in the toolbar, with its two dates named, clear of the menu bar.
     w->SpFiltroFechaClick();
