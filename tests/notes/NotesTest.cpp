@@ -4,6 +4,7 @@
 #include "notes/FrmAlertasVencidas.h"
 #include "notes/KNotas.h"
 
+#include "Database.h"
 #include "support/MailSink.h"
 #include "support/ModuleConnection.h"
 #include "support/PrivateHome.h"
@@ -489,6 +490,29 @@ TEST_F(NotesMail, AFailedConnectionIsSaidAndTheNoteStays)
             << dialogs().prompts().last().text.toStdString();
     });
     notas([](TFrmNotas &w) { EXPECT_EQ(w.QryGnNotas->RecordCount(), 1); });
+}
+
+// Without a mailbox address and password there is nothing to send and nothing to say.
+TEST_F(NotesMail, WithoutAMailboxNothingIsSentNorSaid)
+{
+    testsupport::MailSink sink;
+    correo(sink.port());
+    auto db = server::openDatabase(server::Storage{server->database(), {}, {}});
+    const QString mailbox = rtl::VarToStr(db->query(QStringLiteral("SELECT USU_MBOX FROM GN_USUAR WHERE COD_USUA = 'ADMIN'"), {}).rows[0][0]);
+    db->execute(QStringLiteral("UPDATE GN_USUAR SET USU_MBOX = NULL, PAS_MBOX = NULL WHERE COD_USUA = 'ADMIN'"));
+    notas([&](TFrmNotas &w) {
+        w.QryGnNotas->Insert();
+        set(w, "TEM_NOTA", QStringLiteral("Sin buzón"));
+        set(w, "ALE_NOTA", QStringLiteral("S"));
+        set(w, "FEC_ALER", rtl::DateTime(45372));
+        set(w, "COR_ALER", QStringLiteral("S"));
+        w.QryGnNotas->Post();
+        for (const auto &prompt : dialogs().prompts()) // the window itself runs modally; no message
+            EXPECT_EQ(prompt.text, w.objectName());
+    });
+    EXPECT_FALSE(sink.waitFor(1, 2000));
+    notas([](TFrmNotas &w) { EXPECT_EQ(w.QryGnNotas->RecordCount(), 1); });
+    db->execute(QStringLiteral("UPDATE GN_USUAR SET USU_MBOX = '%1' WHERE COD_USUA = 'ADMIN'").arg(mailbox));
 }
 
 } // namespace
