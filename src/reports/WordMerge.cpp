@@ -6,10 +6,15 @@
 #include "db/Field.h"
 #include "dialogs/FrmProceso.h"
 #include "rtl/Exception.h"
+#include "rtl/IniFile.h"
+#include "rtl/PravelPath.h"
+#include "ui/Desktop.h"
 #include "ui/Dialogs.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -115,6 +120,22 @@ void CrearPlantilla(const QString &pStArchivoPlantilla)
 {
     if (!QFileInfo::exists(pStArchivoPlantilla))
         DocxWriter().Save(pStArchivoPlantilla);
+}
+
+void AbrirAplicacionWord(const QString &pStArchivoPlantilla)
+{
+    CrearPlantilla(pStArchivoPlantilla);
+    const rtl::IniFile ini(rtl::PravelPath(QStringLiteral("Version/textos.ini")));
+    QStringList command = QProcess::splitCommand(
+        ini.ReadString(QStringLiteral("PROGRAMAS"), QStringLiteral("Word"), QStringLiteral("libreoffice --writer")));
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool started = !command.isEmpty()
+        && ui::Desktop::instance().startProgram(command.takeFirst(), command << pStArchivoPlantilla);
+    QGuiApplication::restoreOverrideCursor();
+    if (!started)
+        ui::Dialogs::instance().MessageBox(
+            QStringLiteral("No Fue Posible Abrir la Aplicación Word\rPosiblemente No se encuentra instalado."),
+            ui::Dialogs::applicationTitle(), ui::MB_ICONERROR);
 }
 
 } // namespace reports

@@ -41,4 +41,8 @@ bool GenerarArchivoPlano(const QString &pStArchivo, const QStringList &pStlCodig
 // Writes the blank Letter template when the file does not exist yet.
 void CrearPlantilla(const QString &pStArchivoPlantilla);
 
+// Creates the template when missing and starts the word processor of textos.ini (section
+// PROGRAMAS, key Word) on it; says so in an error box when it cannot be started.
+void AbrirAplicacionWord(const QString &pStArchivoPlantilla);
+
 } // namespace reports
