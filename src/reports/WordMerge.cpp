@@ -1,6 +1,7 @@
 #include "WordMerge.h"
 
 #include "DocxWriter.h"
+#include "WordMerges.h"
 
 #include "db/DataSet.h"
 #include "db/Field.h"
@@ -136,6 +137,21 @@ void AbrirAplicacionWord(const QString &pStArchivoPlantilla)
         ui::Dialogs::instance().MessageBox(
             QStringLiteral("No Fue Posible Abrir la Aplicación Word\rPosiblemente No se encuentra instalado."),
             ui::Dialogs::applicationTitle(), ui::MB_ICONERROR);
+}
+
+void AbrirCombinacion(const WordMergeDefinition &definition, db::DataSet *dataSet, dialogs::TFrmProceso &progreso)
+{
+    if (!QFileInfo::exists(definition.RutaPlantilla))
+        throw rtl::Exception(QStringLiteral("Archivo de Plantilla de Word ") + definition.RutaPlantilla
+                             + QStringLiteral(" no Encontrato."));
+    if (!QFileInfo::exists(definition.RutaDatos))
+        throw rtl::Exception(QStringLiteral("Archivo de Datos para Combinación ") + definition.RutaDatos
+                             + QStringLiteral(" no Encontrato."));
+    QStringList codes, titles;
+    if (dataSet)
+        GenerarListas(codes, titles, definition.Campos, *dataSet);
+    GenerarArchivoPlano(definition.RutaDatos, codes, titles, dataSet, progreso);
+    AbrirAplicacionWord(definition.RutaPlantilla);
 }
 
 } // namespace reports

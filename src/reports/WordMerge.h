@@ -16,6 +16,8 @@ class TFrmProceso;
 
 namespace reports {
 
+struct WordMergeDefinition;
+
 struct MergeNames {
     QString Nombre;
     QString ArchivoDatos;
@@ -44,5 +46,9 @@ void CrearPlantilla(const QString &pStArchivoPlantilla);
 // Creates the template when missing and starts the word processor of textos.ini (section
 // PROGRAMAS, key Word) on it; says so in an error box when it cannot be started.
 void AbrirAplicacionWord(const QString &pStArchivoPlantilla);
+
+// Runs a saved definition: both files must exist; the data file is written again from the
+// dataset's rows and the word processor opened on the template.
+void AbrirCombinacion(const WordMergeDefinition &definition, db::DataSet *dataSet, dialogs::TFrmProceso &progreso);
 
 } // namespace reports

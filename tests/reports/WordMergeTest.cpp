@@ -5,6 +5,8 @@
 #include "db/Field.h"
 #include "dialogs/FrmProceso.h"
 #include "rtl/Exception.h"
+#include "reports/WordMerges.h"
+#include "uisupport/RecordingDesktop.h"
 #include "uisupport/ScriptedDialogs.h"
 
 #include <QFile>
@@ -139,6 +141,37 @@ TEST_F(WordMergeTest, TemplateIsWrittenOnlyWhenMissing)
     edited.close();
     CrearPlantilla(plan);
     EXPECT_EQ(contents(plan), "editado");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WordMergeTest, RunningASavedDefinitionNeedsBothFilesThenRewritesTheDataAndOpensTheTemplate)
+{
+    uisupport::RecordingDesktop desktop;
+    rows.AppendRecord({7, QStringLiteral("Ana"), QStringLiteral("Jefe")});
+    reports::WordMergeDefinition definition{1, QStringLiteral("C"), dir.filePath(QStringLiteral("p.docx")), file,
+                                            QStringLiteral("CAR_EMPL,NO_EXISTE,")};
+    const auto messageOf = [&] {
+        try {
+            AbrirCombinacion(definition, &rows, progreso);
+        } catch (const rtl::Exception &e) {
+            return e.message();
+        }
+        return QString();
+    };
+    EXPECT_EQ(messageOf(), "Archivo de Plantilla de Word " + definition.RutaPlantilla + " no Encontrato.");
+    CrearPlantilla(definition.RutaPlantilla);
+    EXPECT_EQ(messageOf(), "Archivo de Datos para Combinación " + file + " no Encontrato.");
+    QFile old(file);
+    old.open(QIODevice::WriteOnly);
+    old.close();
+    uisupport::dialogs().answer(ui::mrYes, QStringLiteral("Desea Sobreescribir el Archivo de Datos Existente?"));
+    EXPECT_EQ(messageOf(), QString());
+    EXPECT_EQ(contents(file), QByteArray("Cargo\t\r\nJefe\t\r\n"));
+    ASSERT_EQ(desktop.started.size(), 1);
+    EXPECT_EQ(desktop.started[0].arguments.last(), definition.RutaPlantilla);
 }
 
 } // namespace
