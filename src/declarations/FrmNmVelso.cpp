@@ -324,21 +324,30 @@ QWidget *TFrmNmVelso::buildDates()
     auto *area = new QWidget;
     auto *layout = new QGridLayout(area);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto group = [this](const char *name, const QString &caption, std::initializer_list<DateSpec> dates) {
+    // Each deadline's dates, and beside them its status as the server counts it.
+    auto group = [this](const char *name, const QString &caption, std::initializer_list<DateSpec> dates,
+                        const char *status) {
         auto *box = new QGroupBox(caption);
         box->setObjectName(QString::fromLatin1(name));
         auto *inner = new QVBoxLayout(box);
         for (const DateSpec &d : dates) inner->addWidget(dateRow(QString::fromUtf8(d.caption), d.field));
+        auto *row = new QHBoxLayout;
+        auto *text = label(box, QString::fromUtf8("Situación"));
+        text->setMinimumWidth(150);
+        row->addWidget(text);
+        row->addWidget(fieldEdit(box, (QStringLiteral("DBEdt") + QString::fromLatin1(status).mid(3)).toLatin1().constData(),
+                                 dtsFrm, status, true));
+        inner->addLayout(row);
         return box;
     };
     layout->addWidget(dateRow(QStringLiteral("Fecha Asume Cargo"), "FEC_ACAR"), 0, 0);
     layout->addWidget(group("GrbPresentacion", QString::fromUtf8(" Fechas de Presentación de la Declaración"),
-                            {{"Inicial", "FIN_PDJJ"}, {"Limite", "FLI_PDJJ"}}),
+                            {{"Inicial", "FIN_PDJJ"}, {"Limite", "FLI_PDJJ"}}, "DtfSitDdjj"),
                       1, 0);
     layout->addWidget(dateRow(QStringLiteral("Fec. Entrega fisico"), "FEN_PDJJ"), 2, 0);
     layout->addWidget(dateRow(QStringLiteral("Fec. Real Entrega al CGR"), "FEC_RCUM"), 0, 1);
     layout->addWidget(group("GrbRrhh", QString::fromUtf8("Fechas Presentación de RRHH a CGR"),
-                            {{"Inicial", "FIV_ODJJ"}, {"Vencimiento", "FLV_ODJJ"}}),
+                            {{"Inicial", "FIV_ODJJ"}, {"Vencimiento", "FLV_ODJJ"}}, "DtfSitRrhh"),
                       1, 1);
     layout->addWidget(dateRow(QStringLiteral("Fec. Registro CGR"), "FEC_RCGR"), 2, 1);
     layout->addWidget(dateRow(QString::fromUtf8("Fec. publicación el Peruano"), "FEC_PERU"), 3, 1);

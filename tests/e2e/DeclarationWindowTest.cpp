@@ -212,6 +212,11 @@ TEST_F(DeclarationWindow, OpensOnTheDemoCompany)
     EXPECT_TRUE(w->ScBFrm->isVisible());
     EXPECT_EQ(w->DBEdtNroCont->text(), "C1-001");
     EXPECT_EQ(w->DBRdgOpoEntr->ItemIndex(), 0);
+    // The record panel shows the same statuses, read only.
+    auto *status = w->findChild<ui::DBEdit *>(QStringLiteral("DBEdtSitDdjj"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->text(), grid.index(0, 12).data().toString());
+    EXPECT_EQ(w->findChild<ui::DBEdit *>(QStringLiteral("DBEdtSitRrhh"))->text(), QStringLiteral("Sin plazo"));
     EXPECT_FALSE(uisupport::saveScreenshot(*w, QStringLiteral("e2e-record-panel")).isEmpty());
 
     // Another company: the report header and the country follow it.
