@@ -103,6 +103,7 @@ void TFrmUDRepor::build()
     BtnPreview->setDefault(true);
     for (auto *b : {BtnGenerar, BtnPreview, BtnGuardar, BtnSalir}) buttons->addWidget(b);
     grid->addLayout(buttons, 7, 0, 1, 3);
+    grid->setRowStretch(6, 1);  // the lists take the height the fixed window leaves
 
     const auto toChosen = [this](bool all) { moveItems(*LstDisponibles, *LstSeleccionados, all, false); };
     const auto toAvailable = [this](bool all) { moveItems(*LstSeleccionados, *LstDisponibles, all, true); };
@@ -165,6 +166,14 @@ void TFrmUDRepor::CargarCampos(db::DataSet &pDataset)
         const db::Field &field = *pDataset.Fields()[i];
         if (!skipped(field, gBoUsuaAudi)) append(*LstDisponibles, field.DisplayLabel(), field.FieldName());
     }
+}
+
+void TFrmUDRepor::AbrirReporteDinamico(int pInRmt)
+{
+    const std::optional<QByteArray> design = m_saved->Design(pInRmt);
+    if (!design) return;
+    FrxReporte.Design = engine::designFromBytes(*design);
+    FrxReporte.ShowReport();
 }
 
 int TFrmUDRepor::Mostrar()

@@ -35,6 +35,8 @@ public:
                                 bool pBoUsuaAudi, const QString &pStTituloForma, const QString &pNombreForma,
                                 const QString &pStCodiUsua, const QString &pStNombProg);
     void CargarCampos(db::DataSet &pDataset);
+    // Shows saved report pInRmt of the program code; nothing when it is missing or has no design.
+    void AbrirReporteDinamico(int pInRmt);
     void SetCreoReporte(bool created) { gBoCreoReporte = created; }
     // Shows the window modally, with the default name in the name box.
     int Mostrar();

@@ -104,7 +104,7 @@ TEST(CreationWindow, GeneratesUpToThirteenFields)
     EXPECT_EQ(generated(0), QStringLiteral("No Ha Seleccionado ningún Campo."));
 }
 
-TEST(CreationWindow, SavesTheGeneratedLayoutAsTheNextNumber)
+TEST(CreationWindow, SavesTheGeneratedLayoutAsTheNextNumberAndReopensIt)
 {
     testsupport::TestServer server;
     PRAVEL_REQUIRE_SERVER(&server);
@@ -136,6 +136,26 @@ TEST(CreationWindow, SavesTheGeneratedLayoutAsTheNextNumber)
     reports::DynamicReports saved(connection.get(), QStringLiteral("KNMVELSO"), QStringLiteral("ADMIN"));
     EXPECT_TRUE(saved.Design(1).has_value());
     EXPECT_EQ(saved.DefaultName(), QStringLiteral("Reporte Dinámico 2"));
+
+    // Reopened by number in a window set up the same way, it prints the title and the rows.
+    ds->AppendRecord({QStringLiteral("Ana Pérez")});
+    TFrmUDRepor reopened;
+    reopened.IniciarReporteDinamico(connection.get(), 1, ds.get(), false, QStringLiteral("Declaraciones"),
+                                    QStringLiteral("FrmNmVelso"), QStringLiteral("ADMIN"), QStringLiteral("KNMVELSO"));
+    ui::Dialogs::setInstance(&dialogs);
+    bool previewed = false;
+    dialogs.onModal([&](QDialog &) { previewed = true; });
+    reopened.AbrirReporteDinamico(7);  // none: nothing opens
+    EXPECT_EQ(dialogs.pending(), 1);
+    reopened.AbrirReporteDinamico(1);
+    ui::Dialogs::setInstance(nullptr);
+    EXPECT_TRUE(previewed);
+    QStringList texts;
+    for (const auto &page : reopened.FrxReporte.PrepareReport().pages)
+        for (const auto &run : page.texts) texts.append(run.text);
+    EXPECT_TRUE(texts.contains(QStringLiteral("Reporte Dinámico Declaraciones"))) << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Ana Pérez")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Etiqueta NOM_EMPL")));
 }
 
 } // namespace
