@@ -86,14 +86,17 @@ void TFrmUDRepor::build()
     LstDisponibles = new controls::TKsListCodigo(this);
     LstSeleccionados = new controls::TKsListCodigo(this);
     for (auto *list : {LstDisponibles, LstSeleccionados}) list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    grid->addWidget(LstDisponibles, 3, 0, 4, 1);
-    grid->addWidget(LstSeleccionados, 3, 2, 4, 1);
+    grid->addWidget(LstDisponibles, 3, 0);
+    grid->addWidget(LstSeleccionados, 3, 2);
     BtnAgregar = button(this, QStringLiteral(">"));
     BtnAgregarTodos = button(this, QStringLiteral(">>"));
     BtnQuitar = button(this, QStringLiteral("<"));
     BtnQuitarTodos = button(this, QStringLiteral("<<"));
-    int row = 3;
-    for (auto *b : {BtnAgregar, BtnAgregarTodos, BtnQuitar, BtnQuitarTodos}) grid->addWidget(b, row++, 1);
+    auto *moves = new QVBoxLayout;
+    moves->addStretch();
+    for (auto *b : {BtnAgregar, BtnAgregarTodos, BtnQuitar, BtnQuitarTodos}) moves->addWidget(b);
+    moves->addStretch();
+    grid->addLayout(moves, 3, 1);
     auto *buttons = new QHBoxLayout;
     BtnGenerar = button(this, QStringLiteral("&Generar"));
     BtnPreview = button(this, QStringLiteral("&Preview"));
@@ -102,8 +105,8 @@ void TFrmUDRepor::build()
     BtnSalir = button(this, QStringLiteral("&Salir"));
     BtnPreview->setDefault(true);
     for (auto *b : {BtnGenerar, BtnPreview, BtnGuardar, BtnSalir}) buttons->addWidget(b);
-    grid->addLayout(buttons, 7, 0, 1, 3);
-    grid->setRowStretch(6, 1);  // the lists take the height the fixed window leaves
+    grid->addLayout(buttons, 4, 0, 1, 3);
+    grid->setRowStretch(3, 1);  // the lists take the height the fixed window leaves
 
     const auto toChosen = [this](bool all) { moveItems(*LstDisponibles, *LstSeleccionados, all, false); };
     const auto toAvailable = [this](bool all) { moveItems(*LstSeleccionados, *LstDisponibles, all, true); };
