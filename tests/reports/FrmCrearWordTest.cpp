@@ -1,6 +1,8 @@
 // The creation window with the real server and the scripted dialogs: available fields, default
 // names after saved definitions, generating, the template, the word processor and saving.
 #include "reports/FrmCrearWord.h"
+#include "reports/FrmEditarWord.h"
+#include "reports/FrmEliminarWord.h"
 #include "reports/WordMerges.h"
 
 #include "controls/KsListCodigo.h"
@@ -126,6 +128,49 @@ TEST_F(CrearWord, GenerateTemplateAndSaveStoreTheDefinition)
     EXPECT_EQ(saved->Campos, QStringLiteral("NOM_EMPL"));
     EXPECT_EQ(saved->RutaPlantilla, plan);
     EXPECT_EQ(saved->RutaDatos, dir.filePath(QStringLiteral("CW_Data01_FrmNmVelso.txt")));
+}
+
+TEST_F(CrearWord, EditingRenamesOnlyAfterYesAndRefusesABlankName)
+{
+    reports::WordMerges merges(connection.get(), QStringLiteral("PRGCWEDW"), QStringLiteral("ADMIN"));
+    merges.Save(QStringLiteral("Carta"), QStringLiteral("/docs/p.docx"), QStringLiteral("/datos/d.txt"),
+                QStringLiteral("NOM_EMPL"));
+    reports::TFrmEditarWord frm(nullptr, merges);
+    frm.Cargar();
+    frm.LstDocumentos->setCurrentRow(0);
+    EXPECT_EQ(frm.LblDirDatos->text(), QStringLiteral("/datos/"));
+    EXPECT_EQ(frm.EdtArchivoPlantilla->text(), QStringLiteral("p.docx"));
+    EXPECT_FALSE(frm.BtnActualizar->isEnabled());
+    frm.EdtNombre->clear();
+    emit frm.EdtNombre->textEdited(QString());
+    ASSERT_TRUE(frm.BtnActualizar->isEnabled());
+    dialogs().answer(ui::mrYes, QStringLiteral("Esta Seguro Desea Cambiar la Información de la Combinación con Word?"));
+    frm.BtnActualizar->click(); // "Nuevo Nombre del Reporte Inválido." reaches the error display
+    EXPECT_TRUE(frm.BtnActualizar->isEnabled());
+    EXPECT_EQ(merges.Find(1)->Nombre, QStringLiteral("Carta"));
+    frm.EdtNombre->setText(QStringLiteral("Carta Nueva"));
+    dialogs().answer(ui::mrYes);
+    frm.BtnActualizar->click();
+    EXPECT_FALSE(frm.BtnActualizar->isEnabled());
+    EXPECT_EQ(frm.LstDocumentos->item(0)->text(), QStringLiteral("Carta Nueva"));
+    EXPECT_EQ(merges.Find(1)->Nombre, QStringLiteral("Carta Nueva"));
+    EXPECT_EQ(merges.Find(1)->RutaDatos, QStringLiteral("/datos/d.txt"));
+}
+
+TEST_F(CrearWord, DeleteWindowReportsTheConfirmationAndTheChosenNumbers)
+{
+    reports::TFrmEliminarWord frm;
+    frm.LstDocumentos->addItems({QStringLiteral("Uno"), QStringLiteral("Tres")});
+    frm.LstDocumentos->setCodigos({QStringLiteral("1"), QStringLiteral("3")});
+    frm.LstDocumentos->item(1)->setSelected(true);
+    dialogs().answer(ui::mrNo, QStringLiteral("Esta Seguro Desea Eliminar los Reportes Dinámicos Seleccionados?"));
+    frm.BtnAceptar->click();
+    EXPECT_FALSE(frm.gBoEliminoPlantilla);
+    EXPECT_EQ(frm.result(), QDialog::Accepted);
+    dialogs().answer(ui::mrYes);
+    frm.BtnAceptar->click();
+    EXPECT_TRUE(frm.gBoEliminoPlantilla);
+    EXPECT_EQ(frm.Seleccionados(), QList<int>{3});
 }
 
 } // namespace
