@@ -21,9 +21,21 @@ rtl::Variant argument(const rtl::VariantList &args, int i)
     return args[i];
 }
 
+// The company an argument names, when the session may see it.
+qint64 coveredCompany(Call &call, const rtl::VariantList &args, int i, bool listed)
+{
+    const Session &s = call.requireSession();
+    const qint64 company = argument(args, i).toInt();
+    const bool visible = listed ? company >= 0 && company <= 32767 && !s.flags(int(company)).isEmpty() : s.covers(company);
+    if (!visible)
+        throw rtl::Exception(QStringLiteral("El usuario %1 no tiene acceso a la empresa %2").arg(s.user).arg(company));
+    return company;
+}
+
 // Company, calendar type, from (excluded), to (included): the number of working days.
 rtl::VariantList workingDays(Call &call, const rtl::VariantList &args)
 {
+    coveredCompany(call, args, 0, false);
     Database &db = call.db;
     const ResultSet r = db.query(QStringLiteral("SELECT COUNT(*) FROM GN_CALEN WHERE COD_EMPR = %1 AND COD_TIPC = %2 "
                                                 "AND FEC_CALE > %3 AND FEC_CALE <= %4 AND INI_TIPC = 'BI' "
@@ -36,6 +48,7 @@ rtl::VariantList workingDays(Call &call, const rtl::VariantList &args)
 
 rtl::VariantList companyName(Call &call, const rtl::VariantList &args)
 {
+    coveredCompany(call, args, 0, true);
     Database &db = call.db;
     const ResultSet r = db.query(QStringLiteral("SELECT NOM_EMPR FROM GN_EMPRE WHERE COD_EMPR = %1").arg(db.placeholder(1)),
                                  {argument(args, 0).toInt()});
@@ -56,7 +69,7 @@ std::optional<QDate> optionalDate(const rtl::VariantList &args, int i)
 rtl::VariantList deadline(Call &call, const rtl::VariantList &args)
 {
     const QDate today = optionalDate(args, 4).value_or(QDate::currentDate());
-    return {deadlineStatus(call, argument(args, 0).toInt(), argument(args, 1).toInt(), optionalDate(args, 2),
+    return {deadlineStatus(call, int(coveredCompany(call, args, 0, false)), argument(args, 1).toInt(), optionalDate(args, 2),
                            optionalDate(args, 3), today)};
 }
 

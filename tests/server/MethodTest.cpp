@@ -30,6 +30,16 @@ TEST_F(Methods, GenericRunsRegisteredFunctionsOnly)
     ASSERT_EQ(call(*admin.client, "Generic", days).toInt(), 1);
     EXPECT_EQ(days[1].toArray()[0].toString(), QString());
     EXPECT_EQ(days[1].toArray()[1].toInt(), 19);
+
+    // A company the session does not cover is answered with a refusal, not its calendar.
+    auto reader = server->login(QStringLiteral("CONSUL")); // company 1 only
+    for (const char *function : {"DiasHabiles", "NombreEmpresa", "SituacionPlazo"}) {
+        VariantList other{Variant(VariantList{QString::fromLatin1(function), 2, 1, DateTime::encode(2024, 3, 1),
+                                              DateTime::encode(2024, 4, 1)}),
+                          Variant()};
+        EXPECT_EQ(call(*reader.client, "Generic", other).toInt(), 0) << function;
+        EXPECT_TRUE(other[1].toArray()[0].toString().contains(QStringLiteral("no tiene acceso"))) << function;
+    }
 }
 
 TEST_F(Methods, ProgramPathsOnlyForProgramsTheUserMayOpen)
