@@ -94,14 +94,32 @@ int DynamicReports::Save(const QString &name, const QByteArray &design)
     }
 }
 
-std::optional<QByteArray> DynamicReports::Design(int number)
+bool DynamicReports::locate(int number)
 {
     openList();
-    for (m_list->First(); !m_list->Eof(); m_list->Next()) {
-        const db::Field &plan = field(*m_list, "REP_PLAN");
-        if (field(*m_list, "RMT_DREP").Value().toInt() == number && !plan.IsNull()) return plan.Value().toBytes();
-    }
-    return std::nullopt;
+    for (m_list->First(); !m_list->Eof(); m_list->Next())
+        if (field(*m_list, "RMT_DREP").Value().toInt() == number) return true;
+    return false;
+}
+
+QList<DynamicReports::Entry> DynamicReports::List()
+{
+    openList();
+    QList<Entry> entries;
+    for (m_list->First(); !m_list->Eof(); m_list->Next())
+        entries.append({int(field(*m_list, "RMT_DREP").Value().toInt()), field(*m_list, "NOM_DREP").AsString().trimmed()});
+    return entries;
+}
+
+void DynamicReports::Delete(int number)
+{
+    if (locate(number)) m_list->Delete();
+}
+
+std::optional<QByteArray> DynamicReports::Design(int number)
+{
+    if (!locate(number) || field(*m_list, "REP_PLAN").IsNull()) return std::nullopt;
+    return field(*m_list, "REP_PLAN").Value().toBytes();
 }
 
 } // namespace reports
