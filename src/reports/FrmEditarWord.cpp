@@ -31,6 +31,7 @@ TFrmEditarWord::TFrmEditarWord(QWidget *AOwner, WordMerges &merges)
     , fMerges(merges)
 {
     setObjectName(QStringLiteral("FrmEditarWord"));
+    setWindowTitle(QStringLiteral("Pravel - Combinación con Word"));
     setFixedSize(385, 393);
     auto *header = new QLabel(QStringLiteral("<b>Editar</b><br>Combinación con Word"), this);
     auto *logo = new QLabel(this);

@@ -15,6 +15,7 @@ TFrmEliminarWord::TFrmEliminarWord(QWidget *AOwner)
     : QDialog(AOwner)
 {
     setObjectName(QStringLiteral("FrmEliminarWord"));
+    setWindowTitle(QStringLiteral("Pravel - Combinación con Word"));
     setFixedSize(384, 248);
     auto *header = new QLabel(QStringLiteral("<b>Eliminar</b><br>Combinación con Word"), this);
     auto *logo = new QLabel(this);
