@@ -21,13 +21,12 @@ rtl::Variant argument(const rtl::VariantList &args, int i)
     return args[i];
 }
 
-// The company an argument names, when the session may see it.
-qint64 coveredCompany(Call &call, const rtl::VariantList &args, int i, bool listed)
+// The company an argument names, when the session works in it.
+qint64 coveredCompany(Call &call, const rtl::VariantList &args, int i)
 {
     const Session &s = call.requireSession();
     const qint64 company = argument(args, i).toInt();
-    const bool visible = listed ? company >= 0 && company <= 32767 && !s.flags(int(company)).isEmpty() : s.covers(company);
-    if (!visible)
+    if (!s.covers(company))
         throw rtl::Exception(QStringLiteral("El usuario %1 no tiene acceso a la empresa %2").arg(s.user).arg(company));
     return company;
 }
@@ -35,7 +34,7 @@ qint64 coveredCompany(Call &call, const rtl::VariantList &args, int i, bool list
 // Company, calendar type, from (excluded), to (included): the number of working days.
 rtl::VariantList workingDays(Call &call, const rtl::VariantList &args)
 {
-    coveredCompany(call, args, 0, false);
+    coveredCompany(call, args, 0);
     Database &db = call.db;
     const ResultSet r = db.query(QStringLiteral("SELECT COUNT(*) FROM GN_CALEN WHERE COD_EMPR = %1 AND COD_TIPC = %2 "
                                                 "AND FEC_CALE > %3 AND FEC_CALE <= %4 AND INI_TIPC = 'BI' "
@@ -46,13 +45,14 @@ rtl::VariantList workingDays(Call &call, const rtl::VariantList &args)
     return {r.rows[0][0].toInt()};
 }
 
+// The name of one of the user's companies; any other is answered as one that does not exist.
 rtl::VariantList companyName(Call &call, const rtl::VariantList &args)
 {
-    coveredCompany(call, args, 0, true);
+    const qint64 company = argument(args, 0).toInt();
     Database &db = call.db;
     const ResultSet r = db.query(QStringLiteral("SELECT NOM_EMPR FROM GN_EMPRE WHERE COD_EMPR = %1").arg(db.placeholder(1)),
-                                 {argument(args, 0).toInt()});
-    if (r.rows.isEmpty())
+                                 {company});
+    if (r.rows.isEmpty() || company < 0 || company > 32767 || call.requireSession().flags(int(company)).isEmpty())
         throw rtl::Exception(QStringLiteral("La empresa %1 no existe").arg(argument(args, 0).toInt()));
     return {rtl::VarToStr(r.rows[0][0]).trimmed()};
 }
@@ -69,7 +69,7 @@ std::optional<QDate> optionalDate(const rtl::VariantList &args, int i)
 rtl::VariantList deadline(Call &call, const rtl::VariantList &args)
 {
     const QDate today = optionalDate(args, 4).value_or(QDate::currentDate());
-    return {deadlineStatus(call, int(coveredCompany(call, args, 0, false)), argument(args, 1).toInt(), optionalDate(args, 2),
+    return {deadlineStatus(call, int(coveredCompany(call, args, 0)), argument(args, 1).toInt(), optionalDate(args, 2),
                            optionalDate(args, 3), today)};
 }
 

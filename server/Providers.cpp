@@ -234,6 +234,10 @@ private:
             if (change.kind == rpc::ChangeKind::Modify && c->name == m_table.companyColumn)
                 continue; // the same company (checkRights): a row never moves to another one
             values.append(coerce(value, c->type, dateFormat));
+            // SQLite keeps any length; both engines must store the same.
+            if (c->type == rpc::FieldType::String && c->size > 0 && values.last().type() == rtl::VarType::String
+                && values.last().toString().size() > c->size)
+                throw EDatabaseError(QStringLiteral("El valor de la columna %1 tiene más de %2 caracteres").arg(c->name).arg(c->size));
             columns.append(c->name);
         }
         switch (change.kind) {

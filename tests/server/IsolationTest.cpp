@@ -285,6 +285,8 @@ TEST_F(Isolation, AppliesKeepToTheRowsCompanyAndRights)
         {"flag of every company", *company1.client, QStringLiteral("SELECT * FROM GN_VORNF"),
          {rpc::ChangeKind::Insert, {}, {{QStringLiteral("COD_VARI"), QStringLiteral("DJAVISO")}, {QStringLiteral("EMP_VARI"), 0},
                                         {QStringLiteral("PAI_VARI"), 1}, {QStringLiteral("VAL_VARI"), QStringLiteral("N")}}}},
+        {"a text longer than its column", *company1.client, velso,
+         {rpc::ChangeKind::Insert, {}, declaration(1) + rpc::Record{{QStringLiteral("COD_CARG"), QStringLiteral("DEMASIADO-LARGO")}}}},
         {"audit row without a write right", *reader.client, QStringLiteral("SELECT * FROM GN_LOGBO"),
          {rpc::ChangeKind::Insert, {}, {{QStringLiteral("LOG_TIPO"), QStringLiteral("E")}, {QStringLiteral("LOG_TABL"), QStringLiteral("NM_VELSO")}}}},
     };

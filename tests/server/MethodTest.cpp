@@ -38,7 +38,8 @@ TEST_F(Methods, GenericRunsRegisteredFunctionsOnly)
                                               DateTime::encode(2024, 4, 1)}),
                           Variant()};
         EXPECT_EQ(call(*reader.client, "Generic", other).toInt(), 0) << function;
-        EXPECT_TRUE(other[1].toArray()[0].toString().contains(QStringLiteral("no tiene acceso"))) << function;
+        EXPECT_FALSE(other[1].toArray()[0].toString().isEmpty()) << function;
+        EXPECT_EQ(other[1].toArray().size(), 1) << function;
     }
 }
 
