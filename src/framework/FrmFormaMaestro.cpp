@@ -1,4 +1,5 @@
 #include "FrmFormaMaestro.h"
+#include "WordMergeMenu.h"
 
 
 #include "controls/KsCmbCodigo.h"
@@ -407,6 +408,8 @@ void TfrmFormaMaestro::buildExportMenus()
     Herramientas1 = subMenu(MMnFrm, QStringLiteral("Herramientas1"), QStringLiteral("Herramientas"));
     SumatoriaColumna1 = menuItem(Herramientas1, QStringLiteral("SumatoriaColumna1"), QStringLiteral("&Sumatoria Columna"),
                                  guarded([this] { SumatoriaColumna1Click(); }));
+    CombinacionWord = new WordMergeMenu(*this, Herramientas1);
+    CombinacionWord->Menu()->setIcon(QIcon(controls::picture(QStringLiteral("word"), QSize(16, 16))));
     MMnFrm->addMenu(Herramientas1);
 
     Ayuda2 = subMenu(MMnFrm, QStringLiteral("Ayuda2"), QStringLiteral("?"));

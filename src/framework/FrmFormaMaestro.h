@@ -260,6 +260,7 @@ public:
     QAction *ExportaraMSAccess1 = nullptr;
     QMenu *Herramientas1 = nullptr;
     QAction *SumatoriaColumna1 = nullptr;
+    class WordMergeMenu *CombinacionWord = nullptr;
     QMenu *Ayuda2 = nullptr;
     QAction *Ayuda1 = nullptr;
     QAction *Calculadora1 = nullptr;

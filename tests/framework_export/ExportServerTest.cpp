@@ -15,12 +15,17 @@
 #include "db/Field.h"
 #include "framework/FrmExcelex.h"
 #include "framework/FrmFormaMaestro.h"
+#include "framework/WordMergeMenu.h"
+#include "reports/FrmEliminarWord.h"
+#include "reports/DocxWriter.h"
+#include "reports/WordMerges.h"
 #include "qbe/KSDBQbe.h"
 #include "rtl/Exception.h"
 #include "rtl/Format.h"
 #include "rtl/PravelPath.h"
 
 #include <QFile>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -333,3 +338,46 @@ TEST_F(ExportServer, HelpOpensTheProgramsDocumentOrTheFallbackPage)
     EXPECT_EQ(desktop.opened.last().toLocalFile(), rtl::PravelPath(QStringLiteral("kdblocal/errayuda.html")));
     EXPECT_TRUE(QFile::exists(desktop.opened.last().toLocalFile()));
 }
+
+namespace {
+
+// The Word merge entries under "Herramientas" on the declarations window.
+TEST_F(ExportServer, WordMergeMenuListsRunsAndDeletesSavedMerges)
+{
+    startDeclarations();
+    uisupport::RecordingDesktop desktop;
+    const QString plan = folder.filePath(QStringLiteral("p.docx"));
+    const QString data = folder.filePath(QStringLiteral("d.txt"));
+    reports::DocxWriter().Save(plan);
+    QFile(data).open(QIODevice::WriteOnly);
+    reports::WordMerges(window->DCOMCnction, QStringLiteral("KNmVelso"), TestServer::Admin)
+        .Save(QStringLiteral("Cartas"), plan, data, QStringLiteral("COD_EMPL,"));
+    QMenu *menu = window->CombinacionWord->Menu();
+    emit menu->aboutToShow();
+    QStringList entries;
+    for (QAction *action : menu->actions())
+        if (!action->isSeparator())
+            entries.append(action->text());
+    ASSERT_EQ(entries, (QStringList{"&Insertar", "&Eliminar", "E&ditar", "Cartas"}));
+    dialogs().answer(ui::mrYes, QStringLiteral("Desea Sobreescribir el Archivo de Datos Existente?"));
+    menu->actions().last()->trigger();
+    QFile written(data);
+    written.open(QIODevice::ReadOnly);
+    const QList<QByteArray> lines = written.readAll().split('\n');
+    EXPECT_EQ(lines.size(), query->RecordCount() + 2); // titles, rows, and the piece after the last line end
+    EXPECT_EQ(lines[1], query->FieldByName(QStringLiteral("COD_EMPL"))->Text().toUtf8() + "\t\r");
+    ASSERT_EQ(desktop.started.size(), 1);
+    EXPECT_EQ(desktop.started[0].arguments.last(), plan);
+
+    dialogs().onModal([](QDialog &dialog) {
+        auto &frm = static_cast<reports::TFrmEliminarWord &>(dialog);
+        frm.LstDocumentos->item(0)->setSelected(true);
+        frm.BtnAceptar->click();
+    });
+    dialogs().answer(ui::mrYes, QStringLiteral("Esta Seguro Desea Eliminar los Reportes Dinámicos Seleccionados?"));
+    menu->actions()[1]->trigger();
+    EXPECT_FALSE(QFile::exists(plan) || QFile::exists(data));
+    EXPECT_EQ(menu->actions().size(), 3);
+}
+
+} // namespace

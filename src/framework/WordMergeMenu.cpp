@@ -1,0 +1,141 @@
+#include "WordMergeMenu.h"
+
+#include "FrmFormaMaestro.h"
+
+#include "controls/KsListCodigo.h"
+#include "dialogs/FrmProceso.h"
+#include "reports/FrmCrearWord.h"
+#include "reports/FrmEditarWord.h"
+#include "reports/FrmEliminarWord.h"
+#include "reports/WordMerge.h"
+#include "reports/WordMerges.h"
+#include "rtl/Exception.h"
+#include "rtl/SessionGlobals.h"
+#include "ui/Dialogs.h"
+#include "ui/Guarded.h"
+
+#include <QMenu>
+
+namespace framework {
+
+namespace {
+
+QString caption()
+{
+    return QStringLiteral("Pravel - ") + ui::Dialogs::applicationTitle();
+}
+
+// Runs body, raising its failure again behind prefix.
+template <typename F> void withPrefix(const char *prefix, F body)
+{
+    try {
+        body();
+    } catch (const rtl::EAbort &) {
+        throw;
+    } catch (const rtl::Exception &e) {
+        throw rtl::Exception(QString::fromUtf8(prefix) + e.message());
+    }
+}
+
+const char kCreacion[] = "Se produjo un error durante la creación de la combinación de correspondencia: ";
+const char kApertura[] = "Se produjo un error durante la apertura de la combinación de correspondencia: ";
+const char kEliminacion[] = "Se produjo un error durante la eliminación de la combinación de correspondencia: ";
+
+} // namespace
+
+WordMergeMenu::WordMergeMenu(TfrmFormaMaestro &window, QMenu *parent)
+    : QObject(&window)
+    , fWindow(window)
+    , fMenu(parent->addMenu(QStringLiteral("Combinación con &Word")))
+{
+    fMenu->setObjectName(QStringLiteral("CombinacionconWord1"));
+    // The saved merges are read when the menu opens: the window connects after it is built.
+    connect(fMenu, &QMenu::aboutToShow, this, ui::guarded([this] { Reconstruir(); }));
+}
+
+WordMergeMenu::~WordMergeMenu()
+{
+    delete fMerges;
+}
+
+reports::WordMerges &WordMergeMenu::merges()
+{
+    if (!fMerges)
+        fMerges = new reports::WordMerges(fWindow.DCOMCnction, rtl::Session().gStNomProg, rtl::Session().gStCodUsua);
+    return *fMerges;
+}
+
+void WordMergeMenu::Reconstruir()
+{
+    fMenu->clear();
+    fMenu->addAction(QStringLiteral("&Insertar"), this, ui::guarded([this] { Insertar(); }));
+    fMenu->addAction(QStringLiteral("&Eliminar"), this, ui::guarded([this] { Eliminar(); }));
+    fMenu->addAction(QStringLiteral("E&ditar"), this, ui::guarded([this] { Editar(); }));
+    if (!fWindow.DCOMCnction || !fWindow.MainDataSet())
+        return;
+    const QList<reports::WordMergeDefinition> saved = merges().Definitions();
+    if (!saved.isEmpty())
+        fMenu->addSeparator();
+    for (const reports::WordMergeDefinition &definition : saved) {
+        const int number = definition.Numero;
+        fMenu->addAction(definition.Nombre, this, ui::guarded([this, number] { Abrir(number); }));
+    }
+}
+
+void WordMergeMenu::Insertar()
+{
+    withPrefix(kCreacion, [this] {
+        reports::TFrmCrearWord frm(&fWindow, fWindow.DCOMCnction);
+        frm.gSmCodiEmpr = rtl::Session().gStCodEmpr.toInt();
+        frm.gStCodiUsua = rtl::Session().gStCodUsua;
+        frm.gStNombProg = rtl::Session().gStNomProg;
+        frm.gBoUsuaAudi = fWindow.EsAuditor();
+        frm.gStForma = fWindow.objectName();
+        frm.gQrPrinc = fWindow.MainDataSet();
+        frm.CargarCampos();
+        frm.setWindowTitle(caption());
+        ui::Dialogs::instance().runModal(frm);
+        if (frm.gBoCreoReporte)
+            Reconstruir();
+    });
+}
+
+void WordMergeMenu::Abrir(int number)
+{
+    withPrefix(kApertura, [this, number] {
+        const auto definition = merges().Find(number);
+        if (!definition)
+            return;
+        dialogs::TFrmProceso progreso(&fWindow);
+        reports::AbrirCombinacion(*definition, fWindow.MainDataSet(), progreso);
+    });
+}
+
+void WordMergeMenu::Eliminar()
+{
+    withPrefix(kEliminacion, [this] {
+        reports::TFrmEliminarWord frm(&fWindow);
+        frm.setWindowTitle(caption());
+        for (const reports::WordMergeDefinition &definition : merges().Definitions()) {
+            frm.LstDocumentos->addItem(definition.Nombre);
+            frm.LstDocumentos->Codigos().append(QString::number(definition.Numero));
+        }
+        if (ui::Dialogs::instance().runModal(frm) == ui::mrOk && frm.gBoEliminoPlantilla)
+            for (int number : frm.Seleccionados())
+                merges().Remove(number);
+        Reconstruir();
+    });
+}
+
+void WordMergeMenu::Editar()
+{
+    withPrefix(kApertura, [this] {
+        reports::TFrmEditarWord frm(&fWindow, merges());
+        frm.setWindowTitle(caption());
+        frm.Cargar();
+        ui::Dialogs::instance().runModal(frm);
+        Reconstruir();
+    });
+}
+
+} // namespace framework

@@ -1,0 +1,38 @@
+#pragma once
+// "Combinación con &Word" under "Herramientas": create, delete and edit merges, and one entry per
+// saved merge of the program, which writes the data file again and opens the template.
+#include <QObject>
+
+class QMenu;
+
+namespace reports {
+class WordMerges;
+}
+
+namespace framework {
+
+class TfrmFormaMaestro;
+
+class WordMergeMenu : public QObject {
+    Q_OBJECT
+public:
+    WordMergeMenu(TfrmFormaMaestro &window, QMenu *parent);
+    ~WordMergeMenu() override;
+
+    QMenu *Menu() const { return fMenu; }
+    // Lists the saved merges again after the fixed entries.
+    void Reconstruir();
+    void Insertar();
+    void Eliminar();
+    void Editar();
+    void Abrir(int number);
+
+private:
+    reports::WordMerges &merges();
+
+    TfrmFormaMaestro &fWindow;
+    QMenu *fMenu;
+    reports::WordMerges *fMerges = nullptr;
+};
+
+} // namespace framework
