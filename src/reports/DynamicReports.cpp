@@ -1,11 +1,11 @@
 #include "reports/DynamicReports.h"
+#include "reports/SavedNumbers.h"
 
 #include "data/SClientDataSet.h"
 #include "data/SDCOMConnection.h"
 #include "db/Field.h"
 #include "rtl/Exception.h"
 
-#include <QSet>
 
 namespace reports {
 
@@ -56,26 +56,16 @@ void DynamicReports::openList()
 QString DynamicReports::DefaultName()
 {
     openList();
-    QSet<qint64> taken;
-    for (m_list->First(); !m_list->Eof(); m_list->Next()) taken.insert(field(*m_list, "RMT_DREP").Value().toInt());
-    qint64 number = taken.size() + 1;
-    while (taken.contains(number)) ++number;
+    QList<int> taken;
+    for (m_list->First(); !m_list->Eof(); m_list->Next()) taken.append(int(field(*m_list, "RMT_DREP").Value().toInt()));
+    const int number = PrimerNumeroLibre(taken);
     return QStringLiteral("Reporte Dinámico %1").arg(number);
-}
-
-int DynamicReports::nextNumber()
-{
-    m_temporal->Close();
-    m_temporal->Open();
-    const rtl::Variant maximum = field(*m_temporal, "MAXIMO").Value();
-    m_temporal->Close();
-    return maximum.isNull() ? 1 : int(maximum.toInt()) + 1;
 }
 
 int DynamicReports::Save(const QString &name, const QByteArray &design)
 {
     try {
-        const int number = nextNumber();
+        const int number = SiguienteNumero(*m_temporal);
         openList();
         m_list->Append();
         field(*m_list, "ACT_USUA").setValue(m_user);

@@ -39,7 +39,6 @@ private:
     void openList();
     // Moves the list to report number; false when there is none.
     bool locate(int number);
-    int nextNumber();
 
     QString m_programCode;
     QString m_user;

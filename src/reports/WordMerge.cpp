@@ -1,6 +1,7 @@
 #include "WordMerge.h"
 
 #include "DocxWriter.h"
+#include "SavedNumbers.h"
 #include "WordMerges.h"
 
 #include "db/DataSet.h"
@@ -32,9 +33,7 @@ QString CarpetaCombinacion()
 
 MergeNames NombresPorDefecto(const QList<int> &savedNumbers, const QString &forma)
 {
-    int number = int(savedNumbers.size()) + 1;
-    while (savedNumbers.contains(number))
-        ++number;
+    const int number = PrimerNumeroLibre(savedNumbers);
     const QString digits = QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));
     return {QStringLiteral("Combinación Word %1").arg(number),
             QStringLiteral("CW_Data") + digits + QLatin1Char('_') + forma + QStringLiteral(".txt"),

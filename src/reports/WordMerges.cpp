@@ -1,4 +1,5 @@
 #include "reports/WordMerges.h"
+#include "reports/SavedNumbers.h"
 
 #include "data/SClientDataSet.h"
 #include "data/SDCOMConnection.h"
@@ -84,19 +85,10 @@ std::optional<WordMergeDefinition> WordMerges::Find(int number)
     return current(*m_list);
 }
 
-int WordMerges::nextNumber()
-{
-    m_temporal->Close();
-    m_temporal->Open();
-    const rtl::Variant maximum = field(*m_temporal, "MAXIMO").Value();
-    m_temporal->Close();
-    return maximum.isNull() ? 1 : int(maximum.toInt()) + 1;
-}
-
 int WordMerges::Save(const QString &name, const QString &plan, const QString &data, const QString &fields)
 {
     try {
-        const int number = nextNumber();
+        const int number = SiguienteNumero(*m_temporal);
         m_list->Close();
         m_list->Open();
         m_list->Append();

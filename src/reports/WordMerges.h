@@ -37,7 +37,6 @@ public:
 
 private:
     bool locate(int number);
-    int nextNumber();
 
     QString m_programCode;
     QString m_user;
