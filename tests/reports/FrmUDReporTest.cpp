@@ -50,8 +50,9 @@ TEST_P(AuditColumns, SkipRules)
     window.CargarCampos(*ds);
     EXPECT_EQ(codes(*window.LstDisponibles), GetParam().expected);
     EXPECT_EQ(window.LstSeleccionados->count(), 0);
-    if (!GetParam().expected.isEmpty())
+    if (!GetParam().expected.isEmpty()) {
         EXPECT_EQ(window.LstDisponibles->item(0)->text(), QStringLiteral("Etiqueta COD_EMPR"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rights, AuditColumns,
