@@ -3,6 +3,7 @@
 #include "rtl/Exception.h"
 
 #include <QFile>
+#include <QXmlStreamReader>
 #include <zip.h>
 
 namespace reports {
@@ -109,6 +110,35 @@ void DocxWriter::Save(const QString &path) const
         zip_discard(archive);
         throw rtl::EInOutError(message + QStringLiteral(": ") + path);
     }
+}
+
+QStringList DocxParagraphs(const QString &path)
+{
+    int error = 0;
+    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    zip_file_t *part = archive ? zip_fopen(archive, "word/document.xml", 0) : nullptr;
+    if (!part) {
+        if (archive)
+            zip_discard(archive);
+        throw rtl::EInOutError(QStringLiteral("No es un documento de Word: ") + path);
+    }
+    QByteArray xml;
+    char buffer[8192];
+    for (zip_int64_t n; (n = zip_fread(part, buffer, sizeof buffer)) > 0;)
+        xml.append(buffer, qsizetype(n));
+    zip_fclose(part);
+    zip_discard(archive);
+    QStringList paragraphs;
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (reader.qualifiedName() == QLatin1String("w:p"))
+            paragraphs.append(QString());
+        else if (reader.qualifiedName() == QLatin1String("w:t") && !paragraphs.isEmpty())
+            paragraphs.last() += reader.readElementText();
+    }
+    return paragraphs;
 }
 
 } // namespace reports

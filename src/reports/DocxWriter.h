@@ -32,4 +32,7 @@ private:
     QByteArray fBody;
 };
 
+// The paragraph texts of a .docx, its runs joined; rtl::EInOutError when it cannot be read.
+QStringList DocxParagraphs(const QString &path);
+
 } // namespace reports

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -151,6 +152,34 @@ void AbrirCombinacion(const WordMergeDefinition &definition, db::DataSet *dataSe
         GenerarListas(codes, titles, definition.Campos, *dataSet);
     GenerarArchivoPlano(definition.RutaDatos, codes, titles, dataSet, progreso);
     AbrirAplicacionWord(definition.RutaPlantilla);
+}
+
+void CombinarDocumento(const QString &plantilla, const QString &destino, const QStringList &pStlCodigos,
+                       const QStringList &pStlTitulos, db::DataSet &dataSet)
+{
+    const QStringList paragraphs = DocxParagraphs(plantilla);
+    static const QRegularExpression field(QStringLiteral("«([^»]*)»"));
+    QStringList unknown;
+    for (const QString &paragraph : paragraphs)
+        for (const QRegularExpressionMatch &m : field.globalMatch(paragraph))
+            if (!pStlTitulos.contains(m.captured(1)) && !unknown.contains(m.captured(1)))
+                unknown.append(m.captured(1));
+    if (!unknown.isEmpty())
+        throw rtl::Exception(QStringLiteral("Campos de la plantilla que la combinación no tiene: ")
+                             + unknown.join(QStringLiteral(", ")));
+    DocxWriter writer;
+    for (dataSet.First(); !dataSet.Eof(); dataSet.Next()) {
+        if (dataSet.RecNo() > 1)
+            writer.AddPageBreak();
+        for (QString paragraph : paragraphs) {
+            for (int i = 0; i < pStlTitulos.size(); ++i)
+                paragraph.replace(QStringLiteral("«") + pStlTitulos[i] + QStringLiteral("»"),
+                                  dataSet.FieldByName(pStlCodigos[i])->Text());
+            writer.AddParagraph(paragraph);
+        }
+    }
+    dataSet.First();
+    writer.Save(destino);
 }
 
 } // namespace reports

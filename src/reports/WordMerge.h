@@ -51,4 +51,9 @@ void AbrirAplicacionWord(const QString &pStArchivoPlantilla);
 // dataset's rows and the word processor opened on the template.
 void AbrirCombinacion(const WordMergeDefinition &definition, db::DataSet *dataSet, dialogs::TFrmProceso &progreso);
 
+// Fills the template's «Display label» fields from every row of the dataset into one document,
+// a page per row. Fields the chosen titles do not have are refused by name.
+void CombinarDocumento(const QString &plantilla, const QString &destino, const QStringList &pStlCodigos,
+                       const QStringList &pStlTitulos, db::DataSet &dataSet);
+
 } // namespace reports

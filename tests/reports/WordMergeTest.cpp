@@ -5,6 +5,7 @@
 #include "db/Field.h"
 #include "dialogs/FrmProceso.h"
 #include "rtl/Exception.h"
+#include "reports/DocxWriter.h"
 #include "reports/WordMerges.h"
 #include "uisupport/RecordingDesktop.h"
 #include "uisupport/ScriptedDialogs.h"
@@ -172,6 +173,33 @@ TEST_F(WordMergeTest, RunningASavedDefinitionNeedsBothFilesThenRewritesTheDataAn
     EXPECT_EQ(contents(file), QByteArray("Cargo\t\r\nJefe\t\r\n"));
     ASSERT_EQ(desktop.started.size(), 1);
     EXPECT_EQ(desktop.started[0].arguments.last(), definition.RutaPlantilla);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WordMergeTest, MergedDocumentHoldsOnePagePerRowWithItsValues)
+{
+    const QString plan = dir.filePath(QStringLiteral("p.docx"));
+    reports::DocxWriter letter;
+    letter.AddParagraph(QStringLiteral("Estimado «Nombre»:"));
+    letter.AddParagraph(QStringLiteral("Su cargo es «Cargo»."));
+    letter.Save(plan);
+    addRows(3);
+    const QString out = dir.filePath(QStringLiteral("combinado.docx"));
+    CombinarDocumento(plan, out, codes, titles, rows);
+    EXPECT_EQ(reports::DocxParagraphs(out),
+              (QStringList{"Estimado Empleado 1:", "Su cargo es Analista.", "", "Estimado Empleado 2:",
+                           "Su cargo es Analista.", "", "Estimado Empleado 3:", "Su cargo es Analista."}));
+    letter.AddParagraph(QStringLiteral("«Sueldo» y «Nombre»"));
+    letter.Save(plan);
+    try {
+        CombinarDocumento(plan, out, codes, titles, rows);
+        ADD_FAILURE() << "merged with an unknown field";
+    } catch (const rtl::Exception &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Campos de la plantilla que la combinación no tiene: Sueldo"));
+    }
 }
 
 } // namespace
