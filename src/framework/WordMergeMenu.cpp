@@ -14,6 +14,7 @@
 #include "ui/Dialogs.h"
 #include "ui/Guarded.h"
 
+#include <QFileInfo>
 #include <QMenu>
 
 namespace framework {
@@ -80,6 +81,30 @@ void WordMergeMenu::Reconstruir()
         const int number = definition.Numero;
         fMenu->addAction(definition.Nombre, this, ui::guarded([this, number] { Abrir(number); }));
     }
+    if (saved.isEmpty())
+        return;
+    QMenu *combinado = fMenu->addMenu(QStringLiteral("Documento &Combinado"));
+    combinado->setObjectName(QStringLiteral("DocumentoCombinado1"));
+    for (const reports::WordMergeDefinition &definition : saved) {
+        const int number = definition.Numero;
+        combinado->addAction(definition.Nombre, this, ui::guarded([this, number] { Combinar(number); }));
+    }
+}
+
+void WordMergeMenu::Combinar(int number)
+{
+    withPrefix(kApertura, [this, number] {
+        const auto definition = merges().Find(number);
+        db::DataSet *rows = fWindow.MainDataSet();
+        if (!definition || !rows)
+            return;
+        QStringList codes, titles;
+        reports::GenerarListas(codes, titles, definition->Campos, *rows);
+        const QFileInfo plan(definition->RutaPlantilla);
+        const QString merged = plan.path() + QLatin1Char('/') + plan.completeBaseName() + QStringLiteral("_Combinado.docx");
+        reports::CombinarDocumento(definition->RutaPlantilla, merged, codes, titles, *rows);
+        reports::AbrirAplicacionWord(merged);
+    });
 }
 
 void WordMergeMenu::Insertar()

@@ -26,6 +26,8 @@ public:
     void Eliminar();
     void Editar();
     void Abrir(int number);
+    // Fills the template itself, for word processors that cannot read the data file.
+    void Combinar(int number);
 
 private:
     reports::WordMerges &merges();

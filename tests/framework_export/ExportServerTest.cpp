@@ -358,9 +358,17 @@ TEST_F(ExportServer, WordMergeMenuListsRunsAndDeletesSavedMerges)
     for (QAction *action : menu->actions())
         if (!action->isSeparator())
             entries.append(action->text());
-    ASSERT_EQ(entries, (QStringList{"&Insertar", "&Eliminar", "E&ditar", "Cartas"}));
+    ASSERT_EQ(entries, (QStringList{"&Insertar", "&Eliminar", "E&ditar", "Cartas", "Documento &Combinado"}));
+    QMenu *combinado = menu->findChild<QMenu *>(QStringLiteral("DocumentoCombinado1"));
+    ASSERT_NE(combinado, nullptr);
+    combinado->actions().first()->trigger();
+    const QString merged = folder.filePath(QStringLiteral("p_Combinado.docx"));
+    EXPECT_TRUE(QFile::exists(merged));
+    ASSERT_EQ(desktop.started.size(), 1);
+    EXPECT_EQ(desktop.started[0].arguments.last(), merged);
+    desktop.started.clear();
     dialogs().answer(ui::mrYes, QStringLiteral("Desea Sobreescribir el Archivo de Datos Existente?"));
-    menu->actions().last()->trigger();
+    menu->actions()[4]->trigger();
     QFile written(data);
     written.open(QIODevice::ReadOnly);
     const QList<QByteArray> lines = written.readAll().split('\n');
@@ -378,6 +386,7 @@ TEST_F(ExportServer, WordMergeMenuListsRunsAndDeletesSavedMerges)
     menu->actions()[1]->trigger();
     EXPECT_FALSE(QFile::exists(plan) || QFile::exists(data));
     EXPECT_EQ(menu->actions().size(), 3);
+    QFile::remove(merged);
 }
 
 } // namespace
