@@ -173,9 +173,10 @@ Variant assignCompany(Call &call, VariantList &args)
     return {};
 }
 
+// The program's window closed: its session ends with it.
 Variant updateExits(Call &call, VariantList &)
 {
-    stampExit(call.db, call.requireSession());
+    endSession(call.db, call.requireSession());
     return {};
 }
 

@@ -162,7 +162,7 @@ std::optional<Session> findSession(Database &db, const QString &token, int maxId
     const QString digest = tokenDigest(token);
     const ResultSet r = db.query(QStringLiteral("SELECT S.COD_USUA, U.TIP_USUA, S.COD_EMPR, U.FOR_FECH, S.COD_PROG, "
                                                 "S.APP_SERV, S.FEC_ULTI, U.BLO_USUA, U.MEN_BLOQ FROM PV_SESSI S, GN_USUAR U "
-                                                "WHERE S.TOK_HASH = %1 AND U.COD_USUA = S.COD_USUA")
+                                                "WHERE S.TOK_HASH = %1 AND S.FEC_SALI IS NULL AND U.COD_USUA = S.COD_USUA")
                                      .arg(db.placeholder(1)),
                                  {digest});
     if (r.rows.isEmpty())
@@ -193,15 +193,10 @@ void saveSession(Database &db, const Session &s)
                {s.company, s.program, s.appServer, s.digest});
 }
 
-void stampExit(Database &db, const Session &s)
+void endSession(Database &db, const Session &s)
 {
     db.execute(QStringLiteral("UPDATE PV_SESSI SET FEC_SALI = %1 WHERE TOK_HASH = %2").arg(db.placeholder(1), db.placeholder(2)),
                {rtl::DateTime::now(), s.digest});
-}
-
-void endSession(Database &db, const Session &s)
-{
-    db.execute(QStringLiteral("DELETE FROM PV_SESSI WHERE TOK_HASH = %1").arg(db.placeholder(1)), {s.digest});
 }
 
 } // namespace server

@@ -76,9 +76,7 @@ QString createSession(Database &db, const UserInfo &user, int company, const QSt
 // ended or idle too long.
 std::optional<Session> findSession(Database &db, const QString &token, int maxIdleHours);
 void saveSession(Database &db, const Session &session);
-// The time the program of the session closed its window.
-void stampExit(Database &db, const Session &session);
-// Ends the session: its token is refused from then on.
+// Ends the session, stamping the time: its token is refused from then on.
 void endSession(Database &db, const Session &session);
 
 } // namespace server

@@ -427,38 +427,45 @@ TEST_F(DeclarationWindow, DialogsOpenedFromTheWindowHaveWorkingGrids)
 TEST_F(DeclarationWindow, ClosingWithAPendingEditAsksToSaveDiscardOrStay)
 {
     const QString question = QString::fromUtf8("El registro tiene cambios sin guardar. ¿Desea guardarlos antes de cerrar?");
-    TFrmNmVelso *w = load();
-    ASSERT_NE(w, nullptr);
-    listAll(*w);
-    db::DataSet &velso = *w->MainDataSet();
-    ASSERT_TRUE(velso.Locate(QStringLiteral("NRO_CONT"), QStringLiteral("C1-001")));
-    velso.Edit();
-    velso.FieldByName(QStringLiteral("FEC_PERU"))->setAsString(QStringLiteral("11/04/2025"));
+    TFrmNmVelso *w = nullptr;
+    db::DataSet *velso = nullptr;
+    // A closed window ends its session: the host loads the module again for the next one.
+    const auto open = [&] {
+        KOpUnLoadDll();
+        w = load();
+        ASSERT_NE(w, nullptr);
+        listAll(*w);
+        velso = w->MainDataSet();
+        ASSERT_TRUE(velso->Locate(QStringLiteral("NRO_CONT"), QStringLiteral("C1-001")));
+    };
+    open();
+    velso->Edit();
+    velso->FieldByName(QStringLiteral("FEC_PERU"))->setAsString(QStringLiteral("11/04/2025"));
 
     dialogs().answer(ui::mrCancel, question);
     EXPECT_FALSE(w->close());
-    EXPECT_EQ(velso.State(), db::dsEdit);
+    EXPECT_EQ(velso->State(), db::dsEdit);
 
     dialogs().answer(ui::mrYes, question);
     EXPECT_TRUE(w->close());
-    EXPECT_EQ(velso.State(), db::dsBrowse);
+    EXPECT_EQ(velso->State(), db::dsBrowse);
     const auto rows = serverRows(QStringLiteral("SELECT FEC_PERU FROM NM_VELSO WHERE NRO_CONT = 'C1-001'"));
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rtl::VarToStr(rows[0][0]).toStdString(), "11/04/2025");
 
     // Discarded: the server keeps what it had.
-    w->show();
-    velso.Edit();
-    velso.FieldByName(QStringLiteral("FEC_PERU"))->setAsString(QStringLiteral("12/04/2025"));
+    open();
+    velso->Edit();
+    velso->FieldByName(QStringLiteral("FEC_PERU"))->setAsString(QStringLiteral("12/04/2025"));
     dialogs().answer(ui::mrNo, question);
     EXPECT_TRUE(w->close());
-    EXPECT_EQ(velso.FieldByName(QStringLiteral("FEC_PERU"))->AsString().toStdString(), "11/04/2025");
+    EXPECT_EQ(velso->FieldByName(QStringLiteral("FEC_PERU"))->AsString().toStdString(), "11/04/2025");
     EXPECT_EQ(rtl::VarToStr(serverRows(QStringLiteral("SELECT FEC_PERU FROM NM_VELSO WHERE NRO_CONT = 'C1-001'"))[0][0])
                   .toStdString(),
               "11/04/2025");
 
     // Nothing pending: no question.
-    w->show();
+    open();
     EXPECT_TRUE(w->close());
     EXPECT_EQ(dialogs().pending(), 0);
 }

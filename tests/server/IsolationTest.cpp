@@ -355,6 +355,11 @@ TEST_F(Isolation, RightsAndBlocksTakeEffectAtTheNextCall)
 
     supervisor.client->callMethod(QStringLiteral("Logout"), none);
     EXPECT_THROW(supervisor.client->callMethod(QStringLiteral("BuscarFechaServidor"), none), rtl::Exception);
+    // A program's window closing ends its session too.
+    auto reader = own.login(QString::fromLatin1(testsupport::TestServer::Reader));
+    VariantList program{QStringLiteral("KNmVelso")};
+    reader.client->callMethod(QStringLiteral("ActualizarSalidas"), program);
+    EXPECT_THROW(reader.client->callMethod(QStringLiteral("BuscarFechaServidor"), none), rtl::Exception);
 }
 
 } // namespace
