@@ -283,6 +283,8 @@ void TfrmFormaMaestro::buildToolbar()
     spbPreview = toolButton(PnlMenu, QStringLiteral("spbPreview"), QStringLiteral("Presentación Preliminar"),
                             QStringLiteral("presentacion"));
     for (ui::SpeedButton *print : {spbReporte, spbPreview}) print->setVisible(false);
+    SpBAyuda = toolButton(PnlMenu, QStringLiteral("SpBAyuda"), QStringLiteral("Combinación con Word"), QStringLiteral("word"));
+    SpBAyuda->OnClick = guarded([this] { CombinacionWord->Menu()->popup(SpBAyuda->mapToGlobal(SpBAyuda->rect().bottomLeft())); });
     DBQbe1 = new qbe::TKSDBQbe(PnlMenu);
     DBQbe1->setObjectName(QStringLiteral("DBQbe1"));
     DBQbe1->setToolTip(QStringLiteral("Query By Example"));
@@ -334,7 +336,7 @@ void TfrmFormaMaestro::buildToolbar()
     cmbEmpresa->setPalette(palette);
     connect(cmbEmpresa, &QComboBox::activated, this, guarded([this] { cmbEmpresaChange(); }));
 
-    for (QWidget *control : std::initializer_list<QWidget *>{SpeedButton1, spbReporte, SpeedButton2, SpeedButton4, spbPreview,
+    for (QWidget *control : std::initializer_list<QWidget *>{SpeedButton1, spbReporte, SpBAyuda, SpeedButton2, SpeedButton4, spbPreview,
                                                              SpExportaExcel, DBQbe1, SpFiltroFecha, PnlFecFilt,
                                                              spAccessExport, TBtnFiltro, NotasPravel})
         bar->addWidget(control);

@@ -128,6 +128,7 @@ public:
     // "Imprimir Reporte" and "Presentación Preliminar": hidden until a descendant prints.
     ui::SpeedButton *spbReporte = nullptr;
     ui::SpeedButton *spbPreview = nullptr;
+    ui::SpeedButton *SpBAyuda = nullptr; // "Combinación con Word": drops the Word menu down
     qbe::TKSDBQbe *DBQbe1 = nullptr;
     ui::SpeedButton *SpFiltroFecha = nullptr;
     notes::TKNotas *NotasPravel = nullptr;

@@ -4,6 +4,7 @@
 
 #include "EngineText.h"
 #include "FrmGnUpdate.h"
+#include "WordMergeMenu.h"
 
 #include "controls/KsCmbCodigo.h"
 #include "controls/KsFecha.h"
@@ -279,9 +280,11 @@ void TfrmFormaMaestro::AplicarDerechos()
     Derechos = CalcularDerechos(session.gStDerechos);
     DBQbe1->setEnabled(Derechos[drConsultar]);
     dtsFrm->setAutoEdit(Derechos[drEditar]);
-    for (QAction *print : {PresentacionPreliminar1, Imprimir1, ExportaraExcel1, ExportaraMSAccess1})
+    for (QAction *print : {PresentacionPreliminar1, Imprimir1, ExportaraExcel1, ExportaraMSAccess1,
+                           CombinacionWord->Menu()->menuAction()})
         print->setEnabled(Derechos[drImprimir]);
-    for (ui::SpeedButton *print : {spbReporte, spbPreview, SpExportaExcel, spAccessExport}) print->setEnabled(Derechos[drImprimir]);
+    for (ui::SpeedButton *print : {spbReporte, spbPreview, SpBAyuda, SpExportaExcel, spAccessExport})
+        print->setEnabled(Derechos[drImprimir]);
 
     applyNavigatorRights(*KNvgdrFrm, true);
     for (controls::TKNavegador *detalle : ScBFrm->findChildren<controls::TKNavegador *>()) {

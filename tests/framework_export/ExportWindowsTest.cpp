@@ -16,6 +16,7 @@
 #include "framework/FrmGnAcerc.h"
 #include "framework/HelpDocument.h"
 #include "framework/KAccessExport.h"
+#include "framework/WordMergeMenu.h"
 #include "rtl/DateTime.h"
 #include "rtl/Exception.h"
 #include "rtl/IniFile.h"
@@ -27,6 +28,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -311,6 +313,23 @@ TEST_F(ExportWindows, FallbackPageByteForByte)
               "</html>\r\n");
 }
 
+TEST_F(ExportWindows, WordButtonDropsTheWordMenuDown)
+{
+    TfrmFormaMaestro window;
+    window.show();
+    EXPECT_EQ(window.SpBAyuda->toolTip(), QStringLiteral("Combinación con Word"));
+    EXPECT_EQ(window.SpBAyuda->size(), QSize(28, 28));
+    EXPECT_TRUE(window.SpBAyuda->flat());
+    QMenu *word = window.CombinacionWord->Menu();
+    ASSERT_FALSE(word->isVisible());
+    window.SpBAyuda->Click();
+    EXPECT_TRUE(word->isVisible());
+    const QStringList fixed = {word->actions().value(0)->text(), word->actions().value(1)->text(),
+                               word->actions().value(2)->text()};
+    EXPECT_EQ(fixed, QStringList({QStringLiteral("&Insertar"), QStringLiteral("&Eliminar"), QStringLiteral("E&ditar")}));
+    word->hide();
+}
+
 TEST_F(ExportWindows, ExportEntriesFollowThePrintAndExportRight)
 {
     for (const bool allowed : {false, true}) {
@@ -318,7 +337,8 @@ TEST_F(ExportWindows, ExportEntriesFollowThePrintAndExportRight)
         TfrmFormaMaestro window;
         window.AplicarDerechos();
         for (QObject *entry : std::initializer_list<QObject *>{window.SpExportaExcel, window.spAccessExport,
-                                                               window.ExportaraExcel1, window.ExportaraMSAccess1})
+                                                               window.ExportaraExcel1, window.ExportaraMSAccess1,
+                                                               window.SpBAyuda, window.CombinacionWord->Menu()->menuAction()})
             EXPECT_EQ(entry->property("enabled").toBool(), allowed) << entry->objectName().toStdString();
     }
     rtl::Session().clear();
