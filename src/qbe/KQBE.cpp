@@ -257,17 +257,16 @@ void TKQBE::buildFilterPage()
     auto *notice = new QLabel(QStringLiteral("Al realizar este tipo de filtros no es posible realizar modificaciones a "
                                              "los datos seleccionados."),
                               page);
-    notice->setGeometry(7, 2, 610, 16);
+    notice->setWordWrap(true);
     auto *advice = new QLabel(QStringLiteral("Para realizar modificaciones a los datos por favor realice nuevamente QBE "
                                              "sin seleccionar algun filtro o utilice el boton de Seleccionar Dato que "
                                              "se encuentra en la forma principal."),
                               page);
     advice->setWordWrap(true);
-    advice->setGeometry(7, 18, 610, 30);
 
     GrpBxFiltro = new QGroupBox(QStringLiteral("  Realizar Filtro por  "), page);
     GrpBxFiltro->setObjectName(QStringLiteral("GrpBxFiltro"));
-    GrpBxFiltro->setGeometry(7, 52, 150, 150);
+    auto *statesLayout = new QVBoxLayout(GrpBxFiltro);
     const struct {
         QCheckBox **box;
         const char *name;
@@ -275,17 +274,15 @@ void TKQBE::buildFilterPage()
     } states[] = {{&CBIndActiA, "CBIndActiA", "Activos"}, {&CBIndActiI, "CBIndActiI", "Inactivos"},
                   {&CBIndActiP, "CBIndActiP", "Pensionados"}, {&CBIndActiJ, "CBIndActiJ", "Jubilados"},
                   {&CBIndActiB, "CBIndActiB", "Beneficiarios"}};
-    int y = 22;
     for (const auto &state : states) {
         *state.box = new QCheckBox(QString::fromUtf8(state.caption), GrpBxFiltro);
         (*state.box)->setObjectName(QLatin1String(state.name));
-        (*state.box)->setGeometry(10, y, 130, 20);
-        y += 24;
+        statesLayout->addWidget(*state.box);
     }
+    statesLayout->addStretch();
 
     PCFiltros = new QTabWidget(page);
     PCFiltros->setObjectName(QStringLiteral("PCFiltros"));
-    PCFiltros->setGeometry(167, 52, 416, 230);
     const struct {
         QWidget **page;
         const char *pageName;
@@ -302,10 +299,13 @@ void TKQBE::buildFilterPage()
         PCFiltros->addTab(*p.page, QString::fromUtf8(p.caption));
         *p.box = new QCheckBox(QStringLiteral("Realizar Filtros"), *p.page);
         (*p.box)->setObjectName(QLatin1String(p.boxName));
-        (*p.box)->setGeometry(4, 2, 200, 20);
-        *p.grid = grid(*p.page, p.gridName, 2, {4, 24, 400, 176});
-        (*p.grid)->setHorizontalHeaderLabels({QStringLiteral("DESCRIPCION"), QStringLiteral("EXPRESION QBE")});
+        *p.grid = grid(*p.page, p.gridName, 2);
         QTableWidget *g = *p.grid;
+        g->setHorizontalHeaderLabels({QStringLiteral("DESCRIPCION"), QStringLiteral("EXPRESION QBE")});
+        g->horizontalHeader()->setStretchLastSection(true); // the expression column takes what the page gives
+        auto *filterLayout = new QVBoxLayout(*p.page);
+        filterLayout->addWidget(*p.box);
+        filterLayout->addWidget(g, 1);
         connect(*p.box, &QCheckBox::toggled, this, [this, g](bool on) { setFilterGridOn(g, on); });
         connect(g, &QWidget::customContextMenuRequested, this, [this, g](const QPoint &at) {
             m_activeGrid = g;
@@ -315,8 +315,8 @@ void TKQBE::buildFilterPage()
     fillFilterGrid(SGAdicContr, kContratoFilters, kContratoCount, {}, false);
     fillFilterGrid(SGAdicEmple, kBiodataFilters, kBiodataCount, {}, false);
 
-    SpdBttnAceptar2 = button(page, "SpdBttnAceptar2", "Aceptar", "Aceptar Selección", {167, 290, 90, 26});
-    SpdBttnCancelar2 = button(page, "SpdBttnCancelar2", "Cancelar", QString(), {261, 290, 90, 26});
+    SpdBttnAceptar2 = button(page, "SpdBttnAceptar2", "Aceptar", "Aceptar Selección");
+    SpdBttnCancelar2 = button(page, "SpdBttnCancelar2", "Cancelar", QString());
     connect(SpdBttnCancelar2, &QPushButton::clicked, this, &QDialog::reject);
     for (QPushButton *accept : {SpdBttnAceptar, SpdBttnAceptar2})
         connect(accept, &QPushButton::clicked, this, [this] {
@@ -324,6 +324,24 @@ void TKQBE::buildFilterPage()
                 gBoPreguntar = false;
             done(Accepted);
         });
+    layOutFilterPage(notice, advice);
+}
+
+// Laid out like the General page; hiding the state box in contract mode gives its width to the filter tabs.
+void TKQBE::layOutFilterPage(QLabel *notice, QLabel *advice)
+{
+    auto *filters = new QHBoxLayout;
+    filters->addWidget(GrpBxFiltro, 0, Qt::AlignTop);
+    filters->addWidget(PCFiltros, 1);
+    auto *actions = new QHBoxLayout;
+    actions->addStretch();
+    actions->addWidget(SpdBttnAceptar2);
+    actions->addWidget(SpdBttnCancelar2);
+    auto *page = new QVBoxLayout(TbShConsultas);
+    page->addWidget(notice);
+    page->addWidget(advice);
+    page->addLayout(filters, 1);
+    page->addLayout(actions);
 }
 
 void TKQBE::buildPopup()
@@ -424,14 +442,8 @@ void TKQBE::showFilterPage(const QbeRequest &request)
     if (FBoNmContr) {
         PCFiltros->setTabVisible(contratos, false);
         GrpBxFiltro->hide();
-        PCFiltros->setGeometry(7, PCFiltros->y(), 578, PCFiltros->height());
-        SGAdicEmple->setGeometry(SGAdicEmple->x(), SGAdicEmple->y(), 558, SGAdicEmple->height());
-        SGAdicEmple->setColumnWidth(1, 400);
         return;
     }
-    PCFiltros->setGeometry(167, PCFiltros->y(), 416, PCFiltros->height());
-    SGAdicEmple->setGeometry(SGAdicEmple->x(), SGAdicEmple->y(), 400, SGAdicEmple->height());
-    SGAdicEmple->setColumnWidth(1, 188);
     const bool codEmpl = std::any_of(m_rows->cbegin(), m_rows->cend(), [](const TArCampos &row) {
         return row.lStNombCampo.contains(QLatin1String("COD_EMPL"));
     });
@@ -604,6 +616,7 @@ void TKQBE::fillFilterGrid(QTableWidget *grid, const FilterColumn *columns, int 
         grid->item(row, 0)->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         setCell(grid, row, 1, on ? values.value(row) : QString());
     }
+    grid->resizeColumnToContents(0);
     setFilterGridOn(grid, on);
 }
 

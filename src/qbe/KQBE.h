@@ -127,6 +127,7 @@ protected:
 private:
     void buildGeneralPage();
     void layOutGeneralPage(QLabel *ordenLabel, QLabel *historyLabel, QLabel *version);
+    void layOutFilterPage(QLabel *notice, QLabel *advice);
     void buildFilterPage();
     void buildPopup();
     void buildGrid(QbeRequest &request);

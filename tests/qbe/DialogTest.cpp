@@ -12,6 +12,7 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDir>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
 #include <QListWidget>
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -104,6 +106,39 @@ TEST_F(Dialog, TextsAreWholeAtItsSizeAndWhenResized)
         EXPECT_GT(d.StringGrid1->width(), before);
         d.reject();
     });
+}
+
+// The filter page reads whole as well; the filter tabs grow with the window, and in contract mode take the
+// width the hidden state box leaves.
+TEST_F(Dialog, FilterPageIsWholeAndGrowsInBothModes)
+{
+    for (const bool contract : {false, true}) {
+        request.boNmContr = contract;
+        run([contract](TKQBE &d) {
+            d.PageControl1->setCurrentWidget(d.TbShConsultas);
+            d.show();
+            ASSERT_NE(d.TbShConsultas->layout(), nullptr) << "the filter page is laid out";
+            d.TbShConsultas->layout()->activate();
+            for (QWidget *control : d.TbShConsultas->findChildren<QWidget *>()) {
+                if (!control->isVisible() || control->parentWidget() == nullptr) continue;
+                EXPECT_TRUE(control->parentWidget()->rect().contains(control->geometry()))
+                    << control->objectName().toStdString() << " lies outside its parent";
+            }
+            for (QCheckBox *box : d.TbShConsultas->findChildren<QCheckBox *>())
+                if (box->isVisible()) EXPECT_GE(box->width(), box->sizeHint().width()) << box->text().toStdString();
+            EXPECT_EQ(d.GrpBxFiltro->isVisible(), !contract);
+            if (contract) EXPECT_GT(d.PCFiltros->width(), d.TbShConsultas->width() * 9 / 10);
+
+            const int before = d.PCFiltros->width();
+            const int tall = d.SGAdicEmple->height() + d.SGAdicContr->height();
+            d.resize(d.width() + 200, d.height() + 100);
+            d.layout()->activate();
+            d.TbShConsultas->layout()->activate();
+            EXPECT_GE(d.PCFiltros->width(), before + 200 - 10);
+            EXPECT_GT(d.SGAdicEmple->height() + d.SGAdicContr->height(), tall);
+            d.reject();
+        });
+    }
 }
 
 TEST_F(Dialog, ContractStateChosenIsNotAsked)
