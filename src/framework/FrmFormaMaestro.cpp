@@ -323,8 +323,10 @@ void TfrmFormaMaestro::buildToolbar()
     KNvgdrFrm->setVisibleButtons(kBotonesNavegador);
     cmbEmpresa = new controls::TKsCmbCodigo(PnlMenu);
     cmbEmpresa->setObjectName(QStringLiteral("cmbEmpresa"));
-    // Wide enough for the longest company name; the whole bar still fits a 1366-pixel screen at 150 %.
-    cmbEmpresa->setFixedWidth(320);
+    // Wide enough for the longest company name, yet it narrows first so the frame fits a 1366-pixel screen at 150 %.
+    cmbEmpresa->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    cmbEmpresa->setMinimumWidth(120);
+    cmbEmpresa->setMaximumWidth(320);
     QFont bold = cmbEmpresa->font();
     bold.setBold(true);
     cmbEmpresa->setFont(bold);

@@ -36,13 +36,24 @@ protected:
         return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardError())};
     }
 
+    // The offscreen platform with one screen of the given size.
+    QString screen(int width, int height)
+    {
+        QFile file(settings.filePath(QStringLiteral("screen.json")));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral(R"({"screens": [{"name": "laptop", "x": 0, "y": 0, "width": %1, "height": %2}]})")
+                       .arg(width).arg(height).toUtf8());
+        return QStringLiteral("offscreen:configfile=") + file.fileName();
+    }
+
     QTemporaryDir settings;
 };
 
 TEST_F(MenuShell, OpensTheWindowAndDrawsIt)
 {
     const QString file = settings.filePath(QStringLiteral("window.png"));
-    const Run run = menu(QString::fromLatin1(TestServer::Auditor), TestServer::demoPassword(), file);
+    const Run run = menu(QString::fromLatin1(TestServer::Auditor), TestServer::demoPassword(), file, QStringLiteral("1"),
+                         screen(1920, 1080));
     EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
     const QImage picture(file);
     EXPECT_GE(picture.width(), 800);
@@ -53,13 +64,9 @@ TEST_F(MenuShell, OpensTheWindowAndDrawsIt)
 // the user's next start.
 TEST_F(MenuShell, TheFrameFitsTheScreenAndIsRememberedPerUser)
 {
-    QFile screen(settings.filePath(QStringLiteral("screen.json")));
-    ASSERT_TRUE(screen.open(QIODevice::WriteOnly));
-    screen.write(R"({"screens": [{"name": "laptop", "x": 0, "y": 0, "width": 1366, "height": 768}]})");
-    screen.close();
     const QString file = settings.filePath(QStringLiteral("scaled.png"));
     const Run run = menu(QString::fromLatin1(TestServer::Auditor), TestServer::demoPassword(), file, QStringLiteral("1.5"),
-                         QStringLiteral("offscreen:configfile=") + screen.fileName());
+                         screen(1366, 768));
     EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
     const QImage picture(file);
     EXPECT_GT(picture.width(), 0);

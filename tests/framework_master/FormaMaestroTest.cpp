@@ -19,6 +19,7 @@
 #include "rtl/PravelPath.h"
 #include "rtl/UserRegistry.h"
 
+#include <QLayout>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -390,6 +391,27 @@ TEST_F(FormaMaestro, PlainScreenshotWithDemoData)
     window.DBQbe1->Kquery(QString());
     EXPECT_GT(query->RecordCount(), 0);
     EXPECT_FALSE(uisupport::saveScreenshot(window, QStringLiteral("master-plain")).isEmpty());
+}
+
+// A 1366-pixel screen at 150 % leaves 910 pixels: at its narrowest the window fits them, the company selector
+// narrows and every toolbar control stays whole on the bar.
+TEST_F(FormaMaestro, NarrowestFrameFitsAScaledLaptopWithTheToolbarWhole)
+{
+    session(TestServer::Auditor, QStringLiteral("1ANNNSSNNNN"));
+    TfrmFormaMaestro window;
+    auto query = declaraciones(window);
+    window.show();
+    ASSERT_TRUE(window.FormCreate());
+    const int narrowest = window.minimumSizeHint().expandedTo(window.minimumSize()).width();
+    EXPECT_LE(narrowest, 1366 * 2 / 3);
+    window.resize(narrowest, 600);
+    window.layout()->activate();
+    window.PnlMenu->layout()->activate();
+    EXPECT_LT(window.cmbEmpresa->width(), 320);
+    EXPECT_GE(window.cmbEmpresa->width(), window.cmbEmpresa->minimumWidth());
+    for (QWidget *control : window.PnlMenu->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (control->isVisible())
+            EXPECT_TRUE(window.PnlMenu->rect().contains(control->geometry())) << control->objectName().toStdString();
 }
 
 TEST_F(FormaMaestro, AuditorScreenshot)
