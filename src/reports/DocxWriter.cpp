@@ -3,6 +3,7 @@
 #include "rtl/Exception.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QXmlStreamReader>
 #include <zip.h>
 
@@ -112,7 +113,7 @@ void DocxWriter::Save(const QString &path) const
     }
 }
 
-QStringList DocxParagraphs(const QString &path)
+QByteArray DocxDocumentXml(const QString &path)
 {
     int error = 0;
     zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
@@ -128,6 +129,36 @@ QStringList DocxParagraphs(const QString &path)
         xml.append(buffer, qsizetype(n));
     zip_fclose(part);
     zip_discard(archive);
+    return xml;
+}
+
+void SaveDocxWithDocumentXml(const QString &source, const QString &destination, const QByteArray &xml)
+{
+    if (QFileInfo(source).absoluteFilePath() == QFileInfo(destination).absoluteFilePath())
+        throw rtl::EInOutError(QStringLiteral("El documento no puede reemplazar a su plantilla: ") + destination);
+    QFile::remove(destination);
+    if (!QFile::copy(source, destination))
+        throw rtl::EInOutError(QStringLiteral("No fue posible escribir ") + destination);
+    int error = 0;
+    zip_t *archive = zip_open(QFile::encodeName(destination).constData(), 0, &error);
+    if (!archive)
+        throw rtl::EInOutError(QStringLiteral("No es un documento de Word: ") + source);
+    try {
+        addEntry(archive, "word/document.xml", xml);
+    } catch (...) {
+        zip_discard(archive);
+        throw;
+    }
+    if (zip_close(archive) < 0) {
+        const QString message = QString::fromUtf8(zip_strerror(archive));
+        zip_discard(archive);
+        throw rtl::EInOutError(message + QStringLiteral(": ") + destination);
+    }
+}
+
+QStringList DocxParagraphs(const QString &path)
+{
+    const QByteArray xml = DocxDocumentXml(path);
     QStringList paragraphs;
     QXmlStreamReader reader(xml);
     while (!reader.atEnd()) {

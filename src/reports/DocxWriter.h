@@ -35,4 +35,9 @@ private:
 // The paragraph texts of a .docx, its runs joined; rtl::EInOutError when it cannot be read.
 QStringList DocxParagraphs(const QString &path);
 
+// The main part (word/document.xml) of a .docx; rtl::EInOutError when it is not one.
+QByteArray DocxDocumentXml(const QString &path);
+// Writes destination as a copy of the package at source with another main part.
+void SaveDocxWithDocumentXml(const QString &source, const QString &destination, const QByteArray &xml);
+
 } // namespace reports

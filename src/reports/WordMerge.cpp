@@ -1,5 +1,6 @@
 #include "WordMerge.h"
 
+#include "DocxTemplate.h"
 #include "DocxWriter.h"
 #include "SavedNumbers.h"
 #include "WordMerges.h"
@@ -157,29 +158,26 @@ void AbrirCombinacion(const WordMergeDefinition &definition, db::DataSet *dataSe
 void CombinarDocumento(const QString &plantilla, const QString &destino, const QStringList &pStlCodigos,
                        const QStringList &pStlTitulos, db::DataSet &dataSet)
 {
-    const QStringList paragraphs = DocxParagraphs(plantilla);
-    static const QRegularExpression field(QStringLiteral("«([^»]*)»"));
+    DocxTemplate letter(plantilla);
+    // Word names a merge field after its title with underscores for spaces, in any case.
+    const auto column = [&pStlTitulos](const QString &name) {
+        for (int i = 0; i < pStlTitulos.size(); ++i)
+            if (pStlTitulos[i] == name
+                || QString(pStlTitulos[i]).replace(QLatin1Char(' '), QLatin1Char('_')).compare(name, Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    };
     QStringList unknown;
-    for (const QString &paragraph : paragraphs)
-        for (const QRegularExpressionMatch &m : field.globalMatch(paragraph))
-            if (!pStlTitulos.contains(m.captured(1)) && !unknown.contains(m.captured(1)))
-                unknown.append(m.captured(1));
+    for (const QString &name : letter.FieldNames())
+        if (column(name) < 0)
+            unknown.append(name);
     if (!unknown.isEmpty())
         throw rtl::Exception(QStringLiteral("Campos de la plantilla que la combinación no tiene: ")
                              + unknown.join(QStringLiteral(", ")));
-    DocxWriter writer;
-    for (dataSet.First(); !dataSet.Eof(); dataSet.Next()) {
-        if (dataSet.RecNo() > 1)
-            writer.AddPageBreak();
-        for (QString paragraph : paragraphs) {
-            for (int i = 0; i < pStlTitulos.size(); ++i)
-                paragraph.replace(QStringLiteral("«") + pStlTitulos[i] + QStringLiteral("»"),
-                                  dataSet.FieldByName(pStlCodigos[i])->Text());
-            writer.AddParagraph(paragraph);
-        }
-    }
+    for (dataSet.First(); !dataSet.Eof(); dataSet.Next())
+        letter.AddCopy([&](const QString &name) { return dataSet.FieldByName(pStlCodigos[column(name)])->Text(); });
     dataSet.First();
-    writer.Save(destino);
+    letter.Save(destino);
 }
 
 } // namespace reports

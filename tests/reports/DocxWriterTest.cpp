@@ -1,11 +1,11 @@
 #include "reports/DocxWriter.h"
 
+#include "ReadDocx.h"
+
 #include "rtl/Exception.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -13,15 +13,7 @@ using namespace reports;
 
 namespace {
 
-QJsonObject readDocx(const QString &fileName)
-{
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(PRAVEL_READ_DOCX), fileName});
-    python.waitForFinished(60000);
-    const QByteArray out = python.readAllStandardOutput();
-    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().constData();
-    return QJsonDocument::fromJson(out).object();
-}
+using testsupport::readDocx;
 
 std::string paragraphs(const QJsonObject &doc)
 {

@@ -10,7 +10,10 @@
 #include "uisupport/RecordingDesktop.h"
 #include "uisupport/ScriptedDialogs.h"
 
+#include "ReadDocx.h"
+
 #include <QFile>
+#include <QJsonArray>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -200,6 +203,34 @@ TEST_F(WordMergeTest, MergedDocumentHoldsOnePagePerRowWithItsValues)
     } catch (const rtl::Exception &e) {
         EXPECT_EQ(e.message(), QStringLiteral("Campos de la plantilla que la combinación no tiene: Sueldo"));
     }
+}
+
+TEST_F(WordMergeTest, MergedDocumentKeepsTheTemplatesFormattingAndFillsMergeFields)
+{
+    const QString plan = dir.filePath(QStringLiteral("carta.docx"));
+    testsupport::runPython(PRAVEL_MAKE_LETTER, plan);
+    addRows(2);
+    const QString out = dir.filePath(QStringLiteral("combinado.docx"));
+    CombinarDocumento(plan, out, codes, titles, rows);
+    const QJsonObject doc = testsupport::readDocx(out);
+    EXPECT_EQ(doc["paragraphs"].toVariant().toStringList(),
+              (QStringList{"Estimado Empleado 1:", "Su cargo es Analista.", "Otra vez: Empleado 1", "\n",
+                           "Estimado Empleado 2:", "Su cargo es Analista.", "Otra vez: Empleado 2"}));
+    EXPECT_EQ(doc["breaks"].toInt(), 1);
+    EXPECT_EQ(doc["styles"].toArray().at(4).toString(), QStringLiteral("Title"));
+    EXPECT_TRUE(doc["centred"].toArray().at(4).toBool());
+    // The value takes the formatting of the run where its label or field result starts.
+    const auto run = [&doc](int paragraph, int run) {
+        return QJsonDocument(doc["runs"].toArray().at(paragraph).toArray().at(run).toArray()).toJson(QJsonDocument::Compact);
+    };
+    EXPECT_EQ(run(4, 1), R"(["Empleado 2",true,false,false])");
+    EXPECT_EQ(run(4, 0), R"(["Estimado ",false,false,false])");
+    EXPECT_EQ(run(5, 1), R"(["Analista",false,true,false])");
+    EXPECT_EQ(run(6, 1), R"(["Empleado 2",false,false,true])");
+    EXPECT_EQ(doc["margins"].toArray(), QJsonArray({31.8, 31.8, 25.4, 25.4}));
+    // Markup-compatibility prefixes the template declares stay declared, or Word refuses the file.
+    const QByteArray xml = reports::DocxDocumentXml(out);
+    EXPECT_EQ(xml.left(xml.indexOf('>', xml.indexOf("<w:document"))).count("xmlns:w14="), 1);
 }
 
 } // namespace
