@@ -51,6 +51,32 @@ void addEntry(zip_t *archive, const char *name, const QByteArray &data)
     }
 }
 
+// Opens the package at path with flags, adds or replaces the entries and writes it.
+void writeEntries(const QString &path, int flags, std::initializer_list<std::pair<const char *, QByteArray>> entries)
+{
+    int error = 0;
+    zip_t *archive = zip_open(QFile::encodeName(path).constData(), flags, &error);
+    if (!archive) {
+        zip_error_t reason;
+        zip_error_init_with_code(&reason, error);
+        const QString message = QString::fromUtf8(zip_error_strerror(&reason));
+        zip_error_fini(&reason);
+        throw rtl::EInOutError(message + QStringLiteral(": ") + path);
+    }
+    try {
+        for (const auto &[name, data] : entries)
+            addEntry(archive, name, data);
+    } catch (...) {
+        zip_discard(archive);
+        throw;
+    }
+    if (zip_close(archive) < 0) {
+        const QString message = QString::fromUtf8(zip_strerror(archive));
+        zip_discard(archive);
+        throw rtl::EInOutError(message + QStringLiteral(": ") + path);
+    }
+}
+
 } // namespace
 
 DocxWriter::DocxWriter(const DocxPage &page)
@@ -89,28 +115,8 @@ QByteArray DocxWriter::DocumentXml() const
 
 void DocxWriter::Save(const QString &path) const
 {
-    int error = 0;
-    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    if (!archive) {
-        zip_error_t reason;
-        zip_error_init_with_code(&reason, error);
-        const QString message = QString::fromUtf8(zip_error_strerror(&reason));
-        zip_error_fini(&reason);
-        throw rtl::EInOutError(message + QStringLiteral(": ") + path);
-    }
-    try {
-        addEntry(archive, "[Content_Types].xml", kContentTypes);
-        addEntry(archive, "_rels/.rels", kRels);
-        addEntry(archive, "word/document.xml", DocumentXml());
-    } catch (...) {
-        zip_discard(archive);
-        throw;
-    }
-    if (zip_close(archive) < 0) {
-        const QString message = QString::fromUtf8(zip_strerror(archive));
-        zip_discard(archive);
-        throw rtl::EInOutError(message + QStringLiteral(": ") + path);
-    }
+    writeEntries(path, ZIP_CREATE | ZIP_TRUNCATE,
+                 {{"[Content_Types].xml", kContentTypes}, {"_rels/.rels", kRels}, {"word/document.xml", DocumentXml()}});
 }
 
 QByteArray DocxDocumentXml(const QString &path)
@@ -139,21 +145,7 @@ void SaveDocxWithDocumentXml(const QString &source, const QString &destination, 
     QFile::remove(destination);
     if (!QFile::copy(source, destination))
         throw rtl::EInOutError(QStringLiteral("No fue posible escribir ") + destination);
-    int error = 0;
-    zip_t *archive = zip_open(QFile::encodeName(destination).constData(), 0, &error);
-    if (!archive)
-        throw rtl::EInOutError(QStringLiteral("No es un documento de Word: ") + source);
-    try {
-        addEntry(archive, "word/document.xml", xml);
-    } catch (...) {
-        zip_discard(archive);
-        throw;
-    }
-    if (zip_close(archive) < 0) {
-        const QString message = QString::fromUtf8(zip_strerror(archive));
-        zip_discard(archive);
-        throw rtl::EInOutError(message + QStringLiteral(": ") + destination);
-    }
+    writeEntries(destination, 0, {{"word/document.xml", xml}});
 }
 
 QStringList DocxParagraphs(const QString &path)
