@@ -7,6 +7,7 @@
 #include "uisupport/ScriptedDialogs.h"
 
 #include "controls/KsListCodigo.h"
+#include "controls/Pictures.h"
 #include "db/ClientDataSet.h"
 #include "db/Field.h"
 #include "framework/ExcelExport.h"
@@ -320,10 +321,12 @@ TEST_F(ExportWindows, WordButtonDropsTheWordMenuDown)
     EXPECT_EQ(window.SpBAyuda->toolTip(), QStringLiteral("Combinación con Word"));
     EXPECT_EQ(window.SpBAyuda->size(), QSize(28, 28));
     EXPECT_TRUE(window.SpBAyuda->flat());
+    EXPECT_FALSE(controls::picture(QStringLiteral("word")).isNull());
     QMenu *word = window.CombinacionWord->Menu();
     ASSERT_FALSE(word->isVisible());
     window.SpBAyuda->Click();
     EXPECT_TRUE(word->isVisible());
+    uisupport::saveScreenshot(*window.PnlMenu, QStringLiteral("toolbar_word_button"));
     const QStringList fixed = {word->actions().value(0)->text(), word->actions().value(1)->text(),
                                word->actions().value(2)->text()};
     EXPECT_EQ(fixed, QStringList({QStringLiteral("&Insertar"), QStringLiteral("&Eliminar"), QStringLiteral("E&ditar")}));
