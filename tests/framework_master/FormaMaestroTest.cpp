@@ -409,9 +409,11 @@ TEST_F(FormaMaestro, NarrowestFrameFitsAScaledLaptopWithTheToolbarWhole)
     window.PnlMenu->layout()->activate();
     EXPECT_LT(window.cmbEmpresa->width(), 320);
     EXPECT_GE(window.cmbEmpresa->width(), window.cmbEmpresa->minimumWidth());
-    for (QWidget *control : window.PnlMenu->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        if (control->isVisible())
+    for (QWidget *control : window.PnlMenu->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (control->isVisible()) {
             EXPECT_TRUE(window.PnlMenu->rect().contains(control->geometry())) << control->objectName().toStdString();
+        }
+    }
 }
 
 TEST_F(FormaMaestro, AuditorScreenshot)

@@ -124,10 +124,15 @@ TEST_F(Dialog, FilterPageIsWholeAndGrowsInBothModes)
                 EXPECT_TRUE(control->parentWidget()->rect().contains(control->geometry()))
                     << control->objectName().toStdString() << " lies outside its parent";
             }
-            for (QCheckBox *box : d.TbShConsultas->findChildren<QCheckBox *>())
-                if (box->isVisible()) EXPECT_GE(box->width(), box->sizeHint().width()) << box->text().toStdString();
+            for (QCheckBox *box : d.TbShConsultas->findChildren<QCheckBox *>()) {
+                if (box->isVisible()) {
+                    EXPECT_GE(box->width(), box->sizeHint().width()) << box->text().toStdString();
+                }
+            }
             EXPECT_EQ(d.GrpBxFiltro->isVisible(), !contract);
-            if (contract) EXPECT_GT(d.PCFiltros->width(), d.TbShConsultas->width() * 9 / 10);
+            if (contract) {
+                EXPECT_GT(d.PCFiltros->width(), d.TbShConsultas->width() * 9 / 10);
+            }
 
             const int before = d.PCFiltros->width();
             const int tall = d.SGAdicEmple->height() + d.SGAdicContr->height();
