@@ -31,6 +31,7 @@ protected:
     void SetUp() override
     {
         ServerSuite::SetUp();
+        if (IsSkipped()) return; // no server of that engine here
         QStandardPaths::setTestModeEnabled(true);
         connection = testsupport::connectModule(*server);
         ASSERT_NE(connection, nullptr);

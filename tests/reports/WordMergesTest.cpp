@@ -19,6 +19,7 @@ protected:
     void SetUp() override
     {
         ServerSuite::SetUp();
+        if (IsSkipped()) return; // no server of that engine here
         connection = testsupport::connectModule(*server);
         ASSERT_NE(connection, nullptr);
     }

@@ -27,13 +27,13 @@ struct PageSetup {
     double printableHeight() const { return mm(heightMm() - topMarginMm - bottomMarginMm); }
 };
 
-struct FontSpec {
+struct FontStyle {
     QString family = QStringLiteral("Arial");
     double pixelSize = 13;
     bool bold = false;
     bool italic = false;
     bool underline = false;
-    friend bool operator==(const FontSpec &, const FontSpec &) = default;
+    friend bool operator==(const FontStyle &, const FontStyle &) = default;
 };
 
 enum class HAlign { Left, Center, Right, Justify };
@@ -62,7 +62,7 @@ struct ReportObject {
     Rect rect{};
     // Text with [expressions] for text objects; the file name for a picture read from a file.
     QString text{};
-    FontSpec font{};
+    FontStyle font{};
     HAlign hAlign = HAlign::Left;
     VAlign vAlign = VAlign::Top;
     bool wordWrap = true;

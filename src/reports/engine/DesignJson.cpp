@@ -125,15 +125,15 @@ QJsonObject elementObject(const QJsonValue &value, const QString &where)
 
 QString hex(quint32 color) { return QString::number(color, 16); }
 
-QJsonObject fontJson(const FontSpec &f)
+QJsonObject fontJson(const FontStyle &f)
 {
     return {{"family", f.family}, {"size", f.pixelSize}, {"bold", f.bold}, {"italic", f.italic},
             {"underline", f.underline}};
 }
 
-FontSpec readFont(const Reader &r)
+FontStyle readFont(const Reader &r)
 {
-    FontSpec f;
+    FontStyle f;
     f.family = r.text("family", f.family);
     f.pixelSize = r.number("size", f.pixelSize);
     f.bold = r.boolean("bold", false);

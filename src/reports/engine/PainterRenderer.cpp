@@ -79,7 +79,7 @@ void drawPage(QPainter &painter, const PreparedPage &page)
         if (box.frame) drawFrame(painter, box);
     }
     for (const Picture &picture : page.pictures) drawPicture(painter, picture);
-    FontSpec current;
+    FontStyle current;
     bool first = true;
     for (const TextRun &text : page.texts) {
         if (first || !(text.font == current)) {

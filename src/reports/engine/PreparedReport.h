@@ -14,7 +14,7 @@ namespace reports::engine {
 struct TextRun {
     Rect rect{};
     QString text{};
-    FontSpec font{};
+    FontStyle font{};
     HAlign hAlign = HAlign::Left;
     VAlign vAlign = VAlign::Top;
     bool wordWrap = true;

@@ -24,11 +24,11 @@ constexpr quint32 MaxItems = 10'000'000;
 QDataStream &operator<<(QDataStream &s, const Rect &r) { return s << r.left << r.top << r.width << r.height; }
 QDataStream &operator>>(QDataStream &s, Rect &r) { return s >> r.left >> r.top >> r.width >> r.height; }
 
-QDataStream &operator<<(QDataStream &s, const FontSpec &f)
+QDataStream &operator<<(QDataStream &s, const FontStyle &f)
 {
     return s << f.family << f.pixelSize << f.bold << f.italic << f.underline;
 }
-QDataStream &operator>>(QDataStream &s, FontSpec &f)
+QDataStream &operator>>(QDataStream &s, FontStyle &f)
 {
     return s >> f.family >> f.pixelSize >> f.bold >> f.italic >> f.underline;
 }

@@ -12,7 +12,7 @@ namespace reports::engine {
 inline constexpr double TextGapX = 2;
 inline constexpr double TextGapY = 1;
 
-QFont qtFont(const FontSpec &font);
+QFont qtFont(const FontStyle &font);
 int qtFlags(HAlign hAlign, VAlign vAlign, bool wordWrap);
 QRectF qtRect(const Rect &rect);
 // The area inside an object's gaps where its text goes.
@@ -21,14 +21,14 @@ QRectF textArea(const Rect &rect);
 // Height a text needs inside an object of the given width, gaps included.
 class TextMeasure {
 public:
-    double height(const QString &text, const FontSpec &font, double width, bool wordWrap);
+    double height(const QString &text, const FontStyle &font, double width, bool wordWrap);
 
 private:
     struct Entry {
-        FontSpec spec;
+        FontStyle style;
         QFont font;
     };
-    const QFont &font(const FontSpec &spec);
+    const QFont &font(const FontStyle &style);
     std::vector<Entry> m_fonts;
 };
 
