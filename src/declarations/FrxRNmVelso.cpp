@@ -216,8 +216,8 @@ Band pageFooter()
 Design DesignRNmVelso()
 {
     Design d;
-    d.page.paperWidthMm = 215.9;
-    d.page.paperHeightMm = 279.4;
+    d.page.paperWidthMm = LetterWidthMm;
+    d.page.paperHeightMm = LetterHeightMm;
     d.page.orientation = Orientation::Landscape;
     d.dataSets = {Declarations, Company};
     for (const char *name : {"gStCodUsua", "gStDateFormat", "gStNomProg"})

@@ -43,23 +43,13 @@ ReportObject systemText(const QString &name, double top, const QString &text)
     return o;
 }
 
-Band band(BandKind kind, const QString &name, double height, QList<ReportObject> objects)
-{
-    Band b;
-    b.kind = kind;
-    b.name = name;
-    b.height = height;
-    b.objects = std::move(objects);
-    return b;
-}
-
 Band pageHeader()
 {
     ReportObject logo = object(ObjectKind::Picture, QStringLiteral("Logo"), {0, 0, 151.1812, 94.48825});
     logo.dataSet = QStringLiteral("QryGnEmpre");
     logo.dataField = QStringLiteral("BMP_REPO");
     const double titleLeft = 151.1812, titleWidth = 453.5436, lineHeight = 15.11812;
-    Band b = band(BandKind::PageHeader, QStringLiteral("PageHeader1"), 94.48825, {
+    Band b = makeBand(BandKind::PageHeader, QStringLiteral("PageHeader1"), 94.48825, {
         logo,
         growing(object(ObjectKind::Text, QStringLiteral("NomEmpr"), {titleLeft, 11.33859, titleWidth, 18.89765},
                        QStringLiteral("[QryGnEmpre.\"NOM_EMPR\"]"))),
@@ -81,7 +71,7 @@ Band columnHeader()
 {
     ReportObject bar = object(ObjectKind::Text, QStringLiteral("Fondo"), {0, 0, 740.40048, 16});
     bar.fill = Silver;
-    return band(BandKind::ColumnHeader, QStringLiteral("ColumnHeader1"), 15.11812, {growing(bar)});
+    return makeBand(BandKind::ColumnHeader, QStringLiteral("ColumnHeader1"), 15.11812, {growing(bar)});
 }
 
 Band pageFooter()
@@ -90,7 +80,7 @@ Band pageFooter()
     ReportObject program = object(ObjectKind::Text, QStringLiteral("Programa"), {0, 0, 151.1812, height},
                                   QStringLiteral("Pravel: [gStNomProg]"));
     program.hAlign = HAlign::Right;
-    return band(BandKind::PageFooter, QStringLiteral("PageFooter1"), height, {
+    return makeBand(BandKind::PageFooter, QStringLiteral("PageFooter1"), height, {
         program,
         object(ObjectKind::Text, QStringLiteral("Usuario"), {226.7718, 0, 188.9765, height},
                QStringLiteral("Usuario: [gStCodUsua]")),
@@ -115,15 +105,15 @@ ReportObject columnText(const QString &name, double left, double width, const QS
 Design DynamicTemplate()
 {
     Design d;
-    d.page.paperWidthMm = 215.9;
-    d.page.paperHeightMm = 279.4;
+    d.page.paperWidthMm = LetterWidthMm;
+    d.page.paperHeightMm = LetterHeightMm;
     d.variables = {{QStringLiteral(" Globales"), QStringLiteral("gStCodUsua")},
                    {QStringLiteral(" Globales"), QStringLiteral("gStDateFormat")},
                    {QStringLiteral(" Globales"), QStringLiteral("gStNomProg")},
                    {QStringLiteral(" Reporte"), QStringLiteral("gSmCodEmpr")},
                    {QStringLiteral(" Reporte"), QStringLiteral("gStTitulo")},
                    {QStringLiteral(" Reporte"), QStringLiteral("gStDefinicion")}};
-    Band data = band(BandKind::MasterData, QStringLiteral("MasterData1"), 15.11812, {});
+    Band data = makeBand(BandKind::MasterData, QStringLiteral("MasterData1"), 15.11812, {});
     d.bands = {pageHeader(), columnHeader(), data, pageFooter()};
     return d;
 }

@@ -27,13 +27,7 @@ ReportObject text(const QString &name, Rect rect, const QString &content)
 
 Band band(BandKind kind, const QString &name, double height, QList<ReportObject> objects)
 {
-    Band b;
-    b.kind = kind;
-    b.name = name;
-    b.height = height;
-    b.objects = std::move(objects);
-    if (kind == BandKind::MasterData) b.dataSet = QStringLiteral("Qry");
-    return b;
+    return makeBand(kind, name, height, std::move(objects), kind == BandKind::MasterData ? QStringLiteral("Qry") : QString());
 }
 
 // A5 portrait, 10 mm margins: 793.7 - 75.6 = about 718 units between the margins.

@@ -14,6 +14,10 @@ constexpr double mm(double millimetres) { return millimetres * UnitsPerMm; }
 
 enum class Orientation { Portrait, Landscape };
 
+// US Letter, as the paper lies in portrait.
+inline constexpr double LetterWidthMm = 215.9;
+inline constexpr double LetterHeightMm = 279.4;
+
 struct PageSetup {
     double paperWidthMm = 210;   // as the paper lies in portrait
     double paperHeightMm = 297;
@@ -93,6 +97,19 @@ struct Band {
     QList<ReportObject> objects{};
     friend bool operator==(const Band &, const Band &) = default;
 };
+
+// A band of those objects, bound to `dataSet` when it prints a line per row.
+inline Band makeBand(BandKind kind, const QString &name, double height, QList<ReportObject> objects,
+                     const QString &dataSet = {})
+{
+    Band b;
+    b.kind = kind;
+    b.name = name;
+    b.height = height;
+    b.dataSet = dataSet;
+    b.objects = std::move(objects);
+    return b;
+}
 
 struct Variable {
     QString group{};
