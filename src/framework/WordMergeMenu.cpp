@@ -1,6 +1,7 @@
 #include "WordMergeMenu.h"
 
 #include "FrmFormaMaestro.h"
+#include "SavedEntriesMenu.h"
 
 #include "controls/KsListCodigo.h"
 #include "dialogs/FrmProceso.h"
@@ -13,6 +14,7 @@
 #include "rtl/SessionGlobals.h"
 #include "ui/Dialogs.h"
 #include "ui/Guarded.h"
+#include "ui/SpeedButton.h"
 
 #include <QFileInfo>
 #include <QMenu>
@@ -47,11 +49,18 @@ const char kEliminacion[] = "Se produjo un error durante la eliminación de la c
 WordMergeMenu::WordMergeMenu(TfrmFormaMaestro &window, QMenu *parent)
     : QObject(&window)
     , fWindow(window)
-    , fMenu(parent->addMenu(QStringLiteral("Combinación con &Word")))
 {
-    fMenu->setObjectName(QStringLiteral("CombinacionconWord1"));
+    QMenu *menu = parent->addMenu(QStringLiteral("Combinación con &Word"));
+    menu->setObjectName(QStringLiteral("CombinacionconWord1"));
+    fEntries = new SavedEntriesMenu(*menu, *window.CdsTemporal,
+                                    {QStringLiteral(" SELECT * FROM GN_CWORD  WHERE FOR_CWOR = :P_FOR_CWOR "),
+                                     QStringLiteral("P_FOR_CWOR"), QStringLiteral("RMT_CWOR"), QStringLiteral("NOM_CWOR")});
+    fEntries->OnInsertar = [this] { Insertar(); };
+    fEntries->OnEliminar = [this] { Eliminar(); };
+    fEntries->OnEditar = [this] { Editar(); };
+    fEntries->OnAbrir = [this](int number) { Abrir(number); };
     // The saved merges are read when the menu opens: the window connects after it is built.
-    connect(fMenu, &QMenu::aboutToShow, this, ui::guarded([this] { Reconstruir(); }));
+    connect(menu, &QMenu::aboutToShow, this, ui::guarded([this] { Reconstruir(); }));
 }
 
 WordMergeMenu::~WordMergeMenu()
@@ -66,28 +75,21 @@ reports::WordMerges &WordMergeMenu::merges()
     return *fMerges;
 }
 
+QMenu *WordMergeMenu::Menu() const
+{
+    return &fEntries->Menu();
+}
+
 void WordMergeMenu::Reconstruir()
 {
-    fMenu->clear();
-    fMenu->addAction(QStringLiteral("&Insertar"), this, ui::guarded([this] { Insertar(); }));
-    fMenu->addAction(QStringLiteral("&Eliminar"), this, ui::guarded([this] { Eliminar(); }));
-    fMenu->addAction(QStringLiteral("E&ditar"), this, ui::guarded([this] { Editar(); }));
-    if (!fWindow.DCOMCnction || !fWindow.MainDataSet())
-        return;
-    const QList<reports::WordMergeDefinition> saved = merges().Definitions();
-    if (!saved.isEmpty())
-        fMenu->addSeparator();
-    for (const reports::WordMergeDefinition &definition : saved) {
-        const int number = definition.Numero;
-        fMenu->addAction(definition.Nombre, this, ui::guarded([this, number] { Abrir(number); }));
-    }
+    const QList<SavedEntriesMenu::Entry> saved = fEntries->Reconstruir(fWindow.SpBAyuda);
     if (saved.isEmpty())
         return;
-    QMenu *combinado = fMenu->addMenu(QStringLiteral("Documento &Combinado"));
+    QMenu *combinado = Menu()->addMenu(QStringLiteral("Documento &Combinado"));
     combinado->setObjectName(QStringLiteral("DocumentoCombinado1"));
-    for (const reports::WordMergeDefinition &definition : saved) {
-        const int number = definition.Numero;
-        combinado->addAction(definition.Nombre, this, ui::guarded([this, number] { Combinar(number); }));
+    for (const SavedEntriesMenu::Entry &entry : saved) {
+        const int number = entry.number;
+        combinado->addAction(entry.name, this, ui::guarded([this, number] { Combinar(number); }));
     }
 }
 

@@ -11,6 +11,7 @@ class WordMerges;
 
 namespace framework {
 
+class SavedEntriesMenu;
 class TfrmFormaMaestro;
 
 class WordMergeMenu : public QObject {
@@ -19,7 +20,7 @@ public:
     WordMergeMenu(TfrmFormaMaestro &window, QMenu *parent);
     ~WordMergeMenu() override;
 
-    QMenu *Menu() const { return fMenu; }
+    QMenu *Menu() const;
     // Lists the saved merges again after the fixed entries.
     void Reconstruir();
     void Insertar();
@@ -33,7 +34,7 @@ private:
     reports::WordMerges &merges();
 
     TfrmFormaMaestro &fWindow;
-    QMenu *fMenu;
+    SavedEntriesMenu *fEntries;
     reports::WordMerges *fMerges = nullptr;
 };
 

@@ -358,7 +358,7 @@ TEST_F(ExportServer, WordMergeMenuListsRunsAndDeletesSavedMerges)
     for (QAction *action : menu->actions())
         if (!action->isSeparator())
             entries.append(action->text());
-    ASSERT_EQ(entries, (QStringList{"&Insertar", "&Eliminar", "E&ditar", "Cartas", "Documento &Combinado"}));
+    ASSERT_EQ(entries, (QStringList{"&Insertar", "&Eliminar", "E&ditar", "&1 Cartas", "Documento &Combinado"}));
     QMenu *combinado = menu->findChild<QMenu *>(QStringLiteral("DocumentoCombinado1"));
     ASSERT_NE(combinado, nullptr);
     combinado->actions().first()->trigger();

@@ -1,0 +1,65 @@
+#pragma once
+// The part every dynamic submenu of "Herramientas" shares (reports, charts, Word merges): the fixed
+// entries "&Insertar", "&Eliminar", "E&ditar" and, after a separator, one entry per saved
+// definition of the program, captioned "&" + number + " " + name in the order the server lists them.
+//
+// Use: give the submenu, the window's general-purpose dataset (on "DtsPTemporal") and the statement
+// with its one parameter; set the handlers; call Reconstruir() with the submenu's toolbar button
+// whenever the saved definitions may have changed.
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class QAbstractButton;
+class QMenu;
+
+namespace data {
+class SClientDataSet;
+}
+
+namespace framework {
+
+class SavedEntriesMenu : public QObject {
+    Q_OBJECT
+public:
+    // What lists the saved definitions: statement has one parameter, given the program code.
+    struct Source {
+        QString statement;
+        QString parameter;
+        QString numberField;
+        QString nameField;
+    };
+    struct Entry {
+        int number = 0;
+        QString name;
+    };
+
+    // Owned by menu; temporal must outlive it.
+    SavedEntriesMenu(QMenu &menu, data::SClientDataSet &temporal, Source source);
+
+    std::function<void()> OnInsertar;
+    std::function<void()> OnEliminar;
+    std::function<void()> OnEditar;
+    // A saved entry was chosen: its number, read back from its caption.
+    std::function<void(int number)> OnAbrir;
+
+    QMenu &Menu() const { return fMenu; }
+    // Empties the submenu and fills it again for the session's program code, enabled like button
+    // (when given); answers the saved entries it listed (none while the connection is closed).
+    // Server errors reach the caller unchanged.
+    QList<Entry> Reconstruir(const QAbstractButton *button);
+
+    static QString Caption(const Entry &entry);
+    // The text before the first blank, trimmed, without "&", as an integer (0 when it is none).
+    static int NumeroDeCaption(const QString &caption);
+
+private:
+    QList<Entry> readEntries();
+
+    QMenu &fMenu;
+    data::SClientDataSet &fTemporal;
+    Source fSource;
+};
+
+} // namespace framework

@@ -1,0 +1,29 @@
+#include "framework/SavedEntriesMenu.h"
+
+#include <gtest/gtest.h>
+
+using framework::SavedEntriesMenu;
+
+struct CaptionCase {
+    const char *caption;
+    int number;
+};
+
+class NumeroDeCaptionTest : public testing::TestWithParam<CaptionCase> {};
+
+TEST_P(NumeroDeCaptionTest, ReadsTheNumberBeforeTheFirstBlank)
+{
+    EXPECT_EQ(SavedEntriesMenu::NumeroDeCaption(QString::fromUtf8(GetParam().caption)), GetParam().number);
+}
+
+INSTANTIATE_TEST_SUITE_P(Captions, NumeroDeCaptionTest,
+                         testing::Values(CaptionCase{"&12 Planilla", 12}, CaptionCase{"&7 Planilla 2026 de 3", 7},
+                                         CaptionCase{"1&2 Planilla", 12}, CaptionCase{"&3", 3},
+                                         CaptionCase{"Planilla", 0}, CaptionCase{"", 0}));
+
+TEST(SavedEntriesMenuCaption, CaptionsReadBackToTheirNumber)
+{
+    const SavedEntriesMenu::Entry entry{12, QStringLiteral("Planilla")};
+    EXPECT_EQ(SavedEntriesMenu::Caption(entry), QStringLiteral("&12 Planilla"));
+    EXPECT_EQ(SavedEntriesMenu::NumeroDeCaption(SavedEntriesMenu::Caption(entry)), 12);
+}
