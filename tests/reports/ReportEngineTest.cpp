@@ -110,10 +110,27 @@ TEST(ReportDesign, BytesRoundTrip)
     d.bands[2].objects[1].hAlign = HAlign::Right;
     d.bands[2].objects[1].vAlign = VAlign::Center;
     d.bands[2].objects[1].font = {QStringLiteral("Arial"), 8, true, true, true};
+    d.serverQueries = {{QStringLiteral("QryPagos"),
+                        {QStringLiteral("SELECT * FROM NM_VELSO"), QStringLiteral("WHERE FEC_INGR >= :P_DESDE")},
+                        {{QStringLiteral("P_DESDE"), db::ftDateTime, QStringLiteral("<Qry.\"FEC\">")},
+                         {QStringLiteral("P_NOMBRE"), db::ftString, QString()}}}};
+    EXPECT_TRUE(hasServerQueries(d));
     const QByteArray bytes = designToBytes(d);
     const Design back = designFromBytes(bytes);
     EXPECT_TRUE(back == d);
     EXPECT_EQ(designToBytes(back), bytes);
+}
+
+// A design stored before server queries existed still opens, as a design without them.
+TEST(ReportDesign, FirstVersionDesignsStillLoad)
+{
+    const Design back = designFromBytes(
+        "{\"format\": \"pravel-report\", \"version\": 1, \"dataSets\": [\"Qry\"], "
+        "\"bands\": [{\"kind\": \"master-data\", \"name\": \"MasterData1\", \"height\": 20, \"dataSet\": \"Qry\"}]}");
+    ASSERT_EQ(back.bands.size(), 1);
+    EXPECT_EQ(back.bands[0].dataSet, QStringLiteral("Qry"));
+    EXPECT_FALSE(hasServerQueries(back));
+    EXPECT_FALSE(hasServerQueries(listDesign()));
 }
 
 struct BadDesign {
@@ -141,6 +158,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadDesign{"[1, 2]", "Diseño de reporte inválido: no es un documento JSON."},
         BadDesign{"{\"version\": 1}", "Diseño de reporte inválido: no es un diseño de reporte."},
         BadDesign{"{\"format\": \"pravel-report\", \"version\": 7}", "Versión de diseño de reporte desconocida: 7."},
+        BadDesign{"{\"format\": \"pravel-report\", \"version\": 1.5}", "Versión de diseño de reporte desconocida: 1.5."},
+        BadDesign{"{\"format\": \"pravel-report\", \"version\": 2, \"serverQueries\": [{\"name\": \" \"}]}",
+                  "Diseño de reporte inválido: valor de \"name\" en consulta 1."},
+        BadDesign{"{\"format\": \"pravel-report\", \"version\": 2, \"serverQueries\": [{\"name\": \"Q\", "
+                  "\"params\": [{\"name\": \"P\", \"dataType\": \"Texto\"}]}]}",
+                  "Diseño de reporte inválido: valor de \"dataType\" en consulta 1."},
         BadDesign{"{\"format\": \"pravel-report\", \"version\": 1, \"bands\": {}}",
                   "Diseño de reporte inválido: valor de \"bands\" en el reporte."},
         BadDesign{"{\"format\": \"pravel-report\", \"version\": 1, \"bands\": [{\"kind\": \"side\"}]}",

@@ -2,6 +2,8 @@
 // The design of a band report: page, datasets, variables, bands and the objects on them. Plain
 // values only; preparing and drawing live elsewhere. Positions and sizes are report units
 // (96 per inch), so that designs can be written with the figures of a template.
+#include "db/DbTypes.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -117,11 +119,28 @@ struct Variable {
     friend bool operator==(const Variable &, const Variable &) = default;
 };
 
+// A parameter of a server query: filled, when the report runs, from its expression.
+struct ServerQueryParam {
+    QString name{};
+    db::FieldType dataType = db::ftString;
+    QString expression{};
+    friend bool operator==(const ServerQueryParam &, const ServerQueryParam &) = default;
+};
+
+// A query the report itself runs on the application server; its rows are the dataset `name`.
+struct ServerQuery {
+    QString name{};
+    QStringList sql{};
+    QList<ServerQueryParam> params{};
+    friend bool operator==(const ServerQuery &, const ServerQuery &) = default;
+};
+
 struct Design {
     PageSetup page;
     QStringList dataSets;
     QList<Variable> variables;
     QList<Band> bands;
+    QList<ServerQuery> serverQueries;
 
     const Band *band(BandKind kind) const;
     Band *band(BandKind kind);
@@ -136,8 +155,12 @@ inline bool operator==(const PageSetup &a, const PageSetup &b)
 }
 inline bool operator==(const Design &a, const Design &b)
 {
-    return a.page == b.page && a.dataSets == b.dataSets && a.variables == b.variables && a.bands == b.bands;
+    return a.page == b.page && a.dataSets == b.dataSets && a.variables == b.variables && a.bands == b.bands
+        && a.serverQueries == b.serverQueries;
 }
+
+// Whether the design brings queries of its own to run on the server.
+inline bool hasServerQueries(const Design &design) { return !design.serverQueries.isEmpty(); }
 
 // The design as bytes (JSON with a format version), and back. Reading raises rtl::Exception
 // with a clear message for anything that is not a design of a known version.

@@ -1,5 +1,6 @@
-// The design's byte form: a JSON object {"format": "pravel-report", "version": 1, ...}. Enums are
-// written by name so that a stored design stays readable when the enums grow.
+// The design's byte form: a JSON object {"format": "pravel-report", "version": 2, ...}. Enums are
+// written by name so that a stored design stays readable when the enums grow. Version 2 added the
+// server queries; version 1 designs read as designs without them.
 #include "Design.h"
 
 #include "rtl/Exception.h"
@@ -14,7 +15,8 @@ namespace reports::engine {
 
 namespace {
 
-constexpr int FormatVersion = 1;
+constexpr int FormatVersion = 2;
+constexpr int OldestVersion = 1;
 const QLatin1String FormatName("pravel-report");
 
 [[noreturn]] void invalid(const QString &what)
@@ -234,6 +236,38 @@ PageSetup readPage(const Reader &r)
     return p;
 }
 
+QJsonObject serverQueryJson(const ServerQuery &q)
+{
+    QJsonArray params;
+    for (const ServerQueryParam &p : q.params)
+        params.append(QJsonObject{{"name", p.name}, {"dataType", QLatin1String(db::FieldTypeName(p.dataType))},
+                                  {"expression", p.expression}});
+    return {{"name", q.name}, {"sql", QJsonArray::fromStringList(q.sql)}, {"params", params}};
+}
+
+ServerQuery readServerQuery(const QJsonObject &json, const QString &where)
+{
+    const Reader r(json, where);
+    ServerQuery q;
+    q.name = r.text("name");
+    if (q.name.trimmed().isEmpty()) r.complain("name");
+    for (const QJsonValue &line : r.array("sql")) {
+        if (!line.isString()) r.complain("sql");
+        q.sql.append(line.toString());
+    }
+    for (const QJsonValue &value : r.array("params")) {
+        const Reader p(elementObject(value, where), where);
+        ServerQueryParam param;
+        param.name = p.text("name");
+        const QString type = p.text("dataType", QLatin1String(db::FieldTypeName(param.dataType)));
+        param.dataType = db::FieldTypeFromName(type);
+        if (param.dataType == db::ftUnknown) p.complain("dataType");
+        param.expression = p.text("expression");
+        q.params.append(param);
+    }
+    return q;
+}
+
 } // namespace
 
 QByteArray designToBytes(const Design &design)
@@ -247,9 +281,11 @@ QByteArray designToBytes(const Design &design)
     for (const Variable &v : design.variables) variables.append(QJsonObject{{"group", v.group}, {"name", v.name}});
     QJsonArray bands;
     for (const Band &b : design.bands) bands.append(bandJson(b));
+    QJsonArray queries;
+    for (const ServerQuery &q : design.serverQueries) queries.append(serverQueryJson(q));
     const QJsonObject root{{"format", FormatName}, {"version", FormatVersion}, {"page", page},
                            {"dataSets", QJsonArray::fromStringList(design.dataSets)}, {"variables", variables},
-                           {"bands", bands}};
+                           {"bands", bands}, {"serverQueries", queries}};
     return QJsonDocument(root).toJson(QJsonDocument::Compact);
 }
 
@@ -262,7 +298,7 @@ Design designFromBytes(const QByteArray &bytes)
     const Reader root(document.object(), QStringLiteral("el reporte"));
     if (root.text("format") != FormatName) invalid(QStringLiteral("no es un diseño de reporte"));
     const double version = root.number("version", 0);
-    if (version != FormatVersion)
+    if (version != int(version) || version < OldestVersion || version > FormatVersion)
         throw rtl::Exception(QStringLiteral("Versión de diseño de reporte desconocida: %1.").arg(version));
 
     Design design;
@@ -279,6 +315,11 @@ Design designFromBytes(const QByteArray &bytes)
     for (int i = 0; i < bands.size(); ++i) {
         const QString at = QStringLiteral("banda %1").arg(i + 1);
         design.bands.append(readBand(elementObject(bands[i], at), at));
+    }
+    const QJsonArray queries = root.array("serverQueries");
+    for (int i = 0; i < queries.size(); ++i) {
+        const QString at = QStringLiteral("consulta %1").arg(i + 1);
+        design.serverQueries.append(readServerQuery(elementObject(queries[i], at), at));
     }
     return design;
 }
