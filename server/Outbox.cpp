@@ -1,23 +1,17 @@
 #include "Outbox.h"
 
 #include "rtl/Exception.h"
+#include "rtl/MailHeaders.h"
 #include "rtl/UploadBuffer.h"
 
 #include <QFile>
 #include <QLocale>
-#include <QRegularExpression>
 #include <curl/curl.h>
 #include <cstdio>
 
 namespace server {
 
 namespace {
-
-bool usableAddress(const QString &address)
-{
-    static const QRegularExpression pattern(QStringLiteral(R"(^[^\s<>@,;"]+@[^\s<>@,;"]+$)"));
-    return pattern.match(address).hasMatch();
-}
 
 QByteArray encodedWord(const QString &text)
 {
@@ -58,8 +52,11 @@ Outbox::~Outbox() { stop(); }
 
 qint64 Outbox::queue(Database &db, const Mail &mail)
 {
-    if (!usableAddress(mail.recipient.trimmed()))
+    if (!rtl::IsMailAddress(mail.recipient.trimmed()))
         throw rtl::Exception(QStringLiteral("La dirección de correo del destinatario no es válida: \"%1\"").arg(mail.recipient));
+    // A line break would let the subject add headers of its own.
+    if (rtl::HasLineBreak(mail.subject))
+        throw rtl::Exception(QStringLiteral("El asunto del correo contiene un salto de línea"));
     QStringList marks;
     for (int i = 1; i <= 11; ++i)
         marks.append(db.placeholder(i));

@@ -100,6 +100,35 @@ TEST_F(Methods, MailIsQueued)
     EXPECT_FALSE(rtl::VarToStr(noRecipient[2]).isEmpty());
 }
 
+struct HeaderCase {
+    const char *name;
+    const char16_t *subject;
+    const char16_t *recipient;
+};
+
+class MailHeaders : public ServerTest, public testing::WithParamInterface<HeaderCase> {};
+
+// A line break in a header value would start a header of its own: refused with the reason.
+TEST_P(MailHeaders, LineBreaksAreRefused)
+{
+    auto admin = server->login();
+    VariantList args{Variant(VariantList{1, QStringLiteral("KNmVelso"), QStringLiteral("ADMIN"), QString::fromUtf16(GetParam().subject),
+                                         QStringLiteral("Cuerpo"), 10456789.0, QStringLiteral("C1-001"),
+                                         QString::fromUtf16(GetParam().recipient)}),
+                     Variant(), Variant()};
+    EXPECT_EQ(call(*admin.client, "EnviaEmail", args).toInt(), 0);
+    EXPECT_EQ(args[1].toInt(), 0);
+    EXPECT_FALSE(rtl::VarToStr(args[2]).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, MailHeaders,
+    testing::Values(HeaderCase{"SubjectCrLf", u"Aviso\r\nBcc: intruso@otro.pe", u"carlos.quispe@minandina.pe"},
+                    HeaderCase{"SubjectLf", u"Aviso\nBcc: intruso@otro.pe", u"carlos.quispe@minandina.pe"},
+                    HeaderCase{"SubjectCr", u"Aviso\rX-Extra: 1", u"carlos.quispe@minandina.pe"},
+                    HeaderCase{"RecipientCrLf", u"Aviso", u"carlos.quispe@minandina.pe\r\nBcc: intruso@otro.pe"}),
+    [](const testing::TestParamInfo<HeaderCase> &info) { return std::string(info.param.name); });
+
 TEST_F(Methods, UnknownMethodIsAClearError)
 {
     auto admin = server->login();
