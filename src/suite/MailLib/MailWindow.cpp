@@ -57,7 +57,9 @@ MailWindow::MailWindow(data::SDCOMConnection &connection, const QString &program
     form->addRow(QStringLiteral("&Asunto:"), EdtAsunto);
     auto *message = new QVBoxLayout;
     message->addLayout(form);
-    message->addWidget(new QLabel(QStringLiteral("&Mensaje:"), this));
+    auto *bodyLabel = new QLabel(QStringLiteral("&Mensaje:"), this);
+    bodyLabel->setBuddy(MemMensaje);
+    message->addWidget(bodyLabel);
     message->addWidget(MemMensaje, 1);
     auto *fields = new QVBoxLayout;
     fields->addWidget(new QLabel(QStringLiteral("Campos:"), this));

@@ -5,6 +5,7 @@
 #include "support/MailSink.h"
 #include "support/ModuleConnection.h"
 #include "uisupport/ScriptedDialogs.h"
+#include "uisupport/Screenshot.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -68,6 +69,7 @@ TEST_F(MailWindowTest, PlaceholdersAreFilledPerRowAndEachMailReachesTheMailServe
     EXPECT_EQ(mail->MemVistaPrevia->toPlainText(),
               QStringLiteral("Para: carlos.quispe@minandina.pe\nAsunto: Declaración jurada C1-001\n\n"
                              "Estimado(a) Carlos Alberto Quispe Mamani:\nSu plazo vence el 21/03/2024."));
+    uisupport::saveScreenshot(*mail, QStringLiteral("mail-window"));
 
     const int before = sink->count();
     const QString summary = send(*mail);
