@@ -43,12 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     tolerate([&] { CondicionConsultaGuardada(first, second, db::ftInteger); });
     tolerate([&] { OrdenConsultaGuardada(input.split(QLatin1Char('\n'))); });
     tolerate([&] {
-        VerificarConsultaGrupo(input);
-        SqlBorradoGrupo(input);
+        RequireSingleTable(input);
+        GroupDeleteStatement(input);
     });
     tolerate([&] {
-        TablaLogGeneral(QStringLiteral("D"), input);
-        TablaLogGeneral(QStringLiteral("E"), input);
+        GeneralLogTable(QStringLiteral("D"), input);
+        GeneralLogTable(QStringLiteral("E"), input);
     });
     return 0;
 }

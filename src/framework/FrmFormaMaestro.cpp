@@ -1,6 +1,8 @@
 #include "FrmFormaMaestro.h"
-#include "WordMergeMenu.h"
 
+#include "GroupOperations.h"
+#include "StartUp.h"
+#include "WordMergeMenu.h"
 
 #include "controls/KsCmbCodigo.h"
 #include "controls/Pictures.h"
@@ -100,14 +102,15 @@ QMenu *subMenu(QWidget *parent, const QString &name, const QString &caption)
 
 using ui::guarded;
 
-const QSet<controls::TNavigateBtn> kBotonesNavegador = {
+const QSet<controls::TNavigateBtn> kNavigatorButtons = {
     controls::nbFirst, controls::nbPrior, controls::nbNext, controls::nbLast, controls::nbInsert,
     controls::nbDelete, controls::nbEdit, controls::nbPost, controls::nbCancel,
 };
 
 } // namespace
 
-TfrmFormaMaestro::TfrmFormaMaestro(QWidget *parent) : TFrmCliAncestro(parent)
+TfrmFormaMaestro::TfrmFormaMaestro(QWidget *parent)
+    : TFrmCliAncestro(parent), m_startUp(std::make_unique<StartUp>(*this)), m_groups(std::make_unique<GroupOperations>(*this))
 {
     setObjectName(QStringLiteral("frmFormaMaestro"));
     resize(1000, 640);
@@ -119,33 +122,58 @@ TfrmFormaMaestro::TfrmFormaMaestro(QWidget *parent) : TFrmCliAncestro(parent)
 
 TfrmFormaMaestro::~TfrmFormaMaestro()
 {
-    if (fMainEnganchado) {
-        fMainEnganchado->AfterOpen = fAfterOpenAnt;
-        fMainEnganchado->BeforeDelete = fBeforeDeleteAnt;
-        fMainEnganchado->BeforeEdit = fBeforeEditAnt;
-        fMainEnganchado->BeforeInsert = fBeforeInsertAnt;
+    if (m_hookedMain) {
+        m_hookedMain->AfterOpen = m_keptAfterOpen;
+        m_hookedMain->BeforeDelete = m_keptBeforeDelete;
+        m_hookedMain->BeforeEdit = m_keptBeforeEdit;
+        m_hookedMain->BeforeInsert = m_keptBeforeInsert;
     }
-    if (fIniciado) VariablesVorn().clear();
+    if (isStarted()) flagVariables().clear();
 }
 
-QStringList &TfrmFormaMaestro::VariablesVorn()
+bool TfrmFormaMaestro::FormCreate()
+{
+    return m_startUp->run();
+}
+
+bool TfrmFormaMaestro::isStarted() const
+{
+    return m_startUp->started();
+}
+
+void TfrmFormaMaestro::applyRights()
+{
+    m_startUp->applyRights();
+}
+
+const Rights &TfrmFormaMaestro::rights() const
+{
+    return m_startUp->rights();
+}
+
+rtl::Variant TfrmFormaMaestro::serverDateTime() const
+{
+    return DCOMCnction->AppServer().Call(QStringLiteral("BuscarFechaServidor"));
+}
+
+QStringList &TfrmFormaMaestro::flagVariables()
 {
     static QStringList variables;
     return variables;
 }
 
-rtl::VariantList &TfrmFormaMaestro::PortapapelesRegistro()
+rtl::VariantList &TfrmFormaMaestro::recordClipboard()
 {
     static rtl::VariantList clipboard;
     return clipboard;
 }
 
-QString TfrmFormaMaestro::AvisoFabricante()
+QString TfrmFormaMaestro::makersNotice()
 {
     return QStringLiteral("Pravel HCM - Recursos Humanos y Planillas");
 }
 
-QString TfrmFormaMaestro::TituloVentana() const
+QString TfrmFormaMaestro::boxTitle() const
 {
     return TituloForma.isEmpty() ? rtl::Application::instance().Title : TituloForma;
 }
@@ -250,17 +278,17 @@ void TfrmFormaMaestro::buildLayout()
     };
     stamp(QStringLiteral("Usuario"), QStringLiteral("act_usua"), 90);
     stamp(QStringLiteral("Fecha/Hora"), QStringLiteral("act_hora"), 150);
-    auto *estado = new ui::DBRadioGroup(pnlAuditor);
-    estado->setObjectName(QStringLiteral("DBRGact_esta"));
-    delete estado->layout(); // the three states side by side keep the panel one line high
-    auto *estados = new QHBoxLayout(estado);
-    estados->setContentsMargins(4, 0, 4, 0);
-    estado->setItems({QStringLiteral("Adicionó"), QStringLiteral("Modificó"), QStringLiteral("Temporal")});
-    estado->setValues({QStringLiteral("A"), QStringLiteral("M"), QStringLiteral("T")});
-    estado->setDataSource(dtsFrm);
-    estado->setDataField(QStringLiteral("act_esta"));
-    estado->ui::FieldControl::setReadOnly(true);
-    auditor->addWidget(estado);
+    auto *stateGroup = new ui::DBRadioGroup(pnlAuditor);
+    stateGroup->setObjectName(QStringLiteral("DBRGact_esta"));
+    delete stateGroup->layout(); // the three states side by side keep the panel one line high
+    auto *states = new QHBoxLayout(stateGroup);
+    states->setContentsMargins(4, 0, 4, 0);
+    stateGroup->setItems({QStringLiteral("Adicionó"), QStringLiteral("Modificó"), QStringLiteral("Temporal")});
+    stateGroup->setValues({QStringLiteral("A"), QStringLiteral("M"), QStringLiteral("T")});
+    stateGroup->setDataSource(dtsFrm);
+    stateGroup->setDataField(QStringLiteral("act_esta"));
+    stateGroup->ui::FieldControl::setReadOnly(true);
+    auditor->addWidget(stateGroup);
     auditor->addStretch(1);
     root->addWidget(pnlAuditor);
 
@@ -320,7 +348,7 @@ void TfrmFormaMaestro::buildToolbar()
     KNvgdrFrm = new controls::TKNavegador(PnlMenu);
     KNvgdrFrm->setObjectName(QStringLiteral("KNvgdrFrm"));
     KNvgdrFrm->setDataSource(dtsFrm);
-    KNvgdrFrm->setVisibleButtons(kBotonesNavegador);
+    KNvgdrFrm->setVisibleButtons(kNavigatorButtons);
     cmbEmpresa = new controls::TKsCmbCodigo(PnlMenu);
     cmbEmpresa->setObjectName(QStringLiteral("cmbEmpresa"));
     // Wide enough for the longest company name, yet it narrows first so the frame fits a 1366-pixel screen at 150 %.
@@ -356,39 +384,39 @@ void TfrmFormaMaestro::buildMenu()
     MMnFrm->setObjectName(QStringLiteral("MMnFrm"));
     MMnFrm->setNativeMenuBar(false);
 
-    QMenu *archivo = subMenu(MMnFrm, QStringLiteral("Archivo1"), QStringLiteral("&Archivo"));
-    PresentacionPreliminar1 = menuItem(archivo, QStringLiteral("PresentacionPreliminar1"), QStringLiteral("Presentacion Preliminar"));
-    PrepararPagina1 = menuItem(archivo, QStringLiteral("PrepararPagina1"), QStringLiteral("Preparar Página ..."));
-    Imprimir1 = menuItem(archivo, QStringLiteral("Imprimir1"), QStringLiteral("Imprimir ..."));
-    MMnFrm->addMenu(archivo);
+    QMenu *fileMenu = subMenu(MMnFrm, QStringLiteral("Archivo1"), QStringLiteral("&Archivo"));
+    PresentacionPreliminar1 = menuItem(fileMenu, QStringLiteral("PresentacionPreliminar1"), QStringLiteral("Presentacion Preliminar"));
+    PrepararPagina1 = menuItem(fileMenu, QStringLiteral("PrepararPagina1"), QStringLiteral("Preparar Página ..."));
+    Imprimir1 = menuItem(fileMenu, QStringLiteral("Imprimir1"), QStringLiteral("Imprimir ..."));
+    MMnFrm->addMenu(fileMenu);
     // The base window prints nothing: a descendant with a report shows these items and the menu.
     for (QAction *item : {PresentacionPreliminar1, PrepararPagina1, Imprimir1}) item->setVisible(false);
-    archivo->menuAction()->setVisible(false);
+    fileMenu->menuAction()->setVisible(false);
 
-    QMenu *edicion = subMenu(MMnFrm, QStringLiteral("Edicion1"), QStringLiteral("&Edición"));
-    CortarRegistro1 = menuItem(edicion, QStringLiteral("CortarRegistro1"), QStringLiteral("Cortar Registro"),
+    QMenu *editMenu = subMenu(MMnFrm, QStringLiteral("Edicion1"), QStringLiteral("&Edición"));
+    CortarRegistro1 = menuItem(editMenu, QStringLiteral("CortarRegistro1"), QStringLiteral("Cortar Registro"),
                                guarded([this] { SpbCortarClick(); }));
-    CopiarRegistro1 = menuItem(edicion, QStringLiteral("CopiarRegistro1"), QStringLiteral("Copiar Registro"),
+    CopiarRegistro1 = menuItem(editMenu, QStringLiteral("CopiarRegistro1"), QStringLiteral("Copiar Registro"),
                                guarded([this] { spCopiarClick(); }));
-    PegarRegistro1 = menuItem(edicion, QStringLiteral("PegarRegistro1"), QStringLiteral("Pegar Registro"),
+    PegarRegistro1 = menuItem(editMenu, QStringLiteral("PegarRegistro1"), QStringLiteral("Pegar Registro"),
                               guarded([this] { SpbPegarClick(); }));
-    edicion->addSeparator();
-    QBE1 = menuItem(edicion, QStringLiteral("QBE1"), QStringLiteral("QBE"), guarded([this] { DBQbe1->Click(); }));
-    Tabla1 = menuItem(edicion, QStringLiteral("Tabla1"), QStringLiteral("Tabla"), guarded([this] { Tabla1Click(); }));
-    edicion->addSeparator();
-    BorradoenGrupo1 = subMenu(edicion, QStringLiteral("BorradoenGrupo1"), QStringLiteral("Borrado en Grupo"));
+    editMenu->addSeparator();
+    QBE1 = menuItem(editMenu, QStringLiteral("QBE1"), QStringLiteral("QBE"), guarded([this] { DBQbe1->Click(); }));
+    Tabla1 = menuItem(editMenu, QStringLiteral("Tabla1"), QStringLiteral("Tabla"), guarded([this] { Tabla1Click(); }));
+    editMenu->addSeparator();
+    BorradoenGrupo1 = subMenu(editMenu, QStringLiteral("BorradoenGrupo1"), QStringLiteral("Borrado en Grupo"));
     LogRegistro1 = menuItem(BorradoenGrupo1, QStringLiteral("LogRegistro1"), QStringLiteral("Log Registro"),
                             guarded([this] { LogRegistro1Click(); }));
     LogGeneral1 = menuItem(BorradoenGrupo1, QStringLiteral("LogGeneral1"), QStringLiteral("Log General"),
                            guarded([this] { LogGeneral1Click(); }));
-    edicion->addMenu(BorradoenGrupo1);
-    ActualizacionenGrupo1 = subMenu(edicion, QStringLiteral("ActualizacionenGrupo1"), QStringLiteral("Actualizacion en Grupo"));
+    editMenu->addMenu(BorradoenGrupo1);
+    ActualizacionenGrupo1 = subMenu(editMenu, QStringLiteral("ActualizacionenGrupo1"), QStringLiteral("Actualizacion en Grupo"));
     LogRegistro2 = menuItem(ActualizacionenGrupo1, QStringLiteral("LogRegistro2"), QStringLiteral("Log Registro"),
                             guarded([this] { LogRegistro2Click(); }));
     LogGeneral2 = menuItem(ActualizacionenGrupo1, QStringLiteral("LogGeneral2"), QStringLiteral("Log General"),
                            guarded([this] { LogGeneral2Click(); }));
-    edicion->addMenu(ActualizacionenGrupo1);
-    MMnFrm->addMenu(edicion);
+    editMenu->addMenu(ActualizacionenGrupo1);
+    MMnFrm->addMenu(editMenu);
     buildExportMenus();
 
     InfoBde = MMnFrm->addAction(QString());
@@ -487,7 +515,7 @@ void TfrmFormaMaestro::buildStatus()
     Panel4 = statusPanel(PnlStatus, QStringLiteral("Panel4"), status);
     Panel4->setMinimumWidth(90);
     PD = statusPanel(PnlStatus, QStringLiteral("PD"), status, 1);
-    PD->setText(AvisoFabricante());
+    PD->setText(makersNotice());
     pnlEmpresa = statusPanel(PnlStatus, QStringLiteral("pnlEmpresa"), status);
     pnlEmpresa->setMinimumWidth(100);
     pnlUsuario = statusPanel(PnlStatus, QStringLiteral("pnlUsuario"), status);
@@ -514,7 +542,7 @@ void TfrmFormaMaestro::GnNormaFormCreate()
     ListComponents().Add(MnuParametrosDependInfo);
     MMnFrm->insertMenu(Ayuda2->menuAction(), MnuParametros);
     CrearLngDefiPravel();
-    fListaLog = std::make_unique<data::TKDatasetLogList>(this, rtl::Session().gStCodUsua);
+    m_auditList = std::make_unique<data::TKDatasetLogList>(this, rtl::Session().gStCodUsua);
 }
 
 // --- company change -------------------------------------------------------------------------
@@ -530,7 +558,7 @@ void TfrmFormaMaestro::cmbEmpresaChange()
     CdsGnEmpre->Params().ParamByName(QStringLiteral("PSM_COD_EMPR")).setAsSmallInt(code.toInt());
     CdsGnEmpre->Open();
 
-    const bool consultar = MainDataSet() && DBQbe1->Dataset() && !fBoFiltroHost;
+    const bool requery = MainDataSet() && DBQbe1->Dataset() && !m_hostFilterNamesField;
     QSet<controls::TNavigateBtn> visible = KNvgdrFrm->VisibleButtons();
     if (code != QLatin1String("0")) {
         session.gStCodEmpr = code;
@@ -539,7 +567,7 @@ void TfrmFormaMaestro::cmbEmpresaChange()
             visible.insert(controls::nbInsert);
             ui::setTag(KNvgdrFrm, 0);
         }
-        if (consultar) DBQbe1->Kquery(QStringLiteral(" AND 1=0"));
+        if (requery) DBQbe1->Kquery(QStringLiteral(" AND 1=0"));
         colourStatus(code != session.gStCodEmprInicial);
     } else {
         application.Tag = 0;
@@ -547,25 +575,25 @@ void TfrmFormaMaestro::cmbEmpresaChange()
             ui::setTag(KNvgdrFrm, visible.contains(controls::nbInsert) ? 1 : 0);
             visible.remove(controls::nbInsert);
         }
-        if (consultar) DBQbe1->Kquery(ui::Tag(DBQbe1) ? QStringLiteral(" AND 1=0") : QStringLiteral(" WHERE 1=0"));
+        if (requery) DBQbe1->Kquery(ui::Tag(DBQbe1) ? QStringLiteral(" AND 1=0") : QStringLiteral(" WHERE 1=0"));
     }
     KNvgdrFrm->setVisibleButtons(visible);
 
     rtl::VariantList args{rtl::VarArrayOf({application.Tag})};
     DCOMCnction->AppServer().Call(QStringLiteral("AsignaEmpresa"), args);
-    if (data::SClientDataSet *main = MainQuery()) fStSqlBase = main->CommandText();
+    if (data::SClientDataSet *main = MainQuery()) m_baseSql = main->CommandText();
     loadFlagVariables();
 }
 
-void TfrmFormaMaestro::colourStatus(bool otraEmpresa)
+void TfrmFormaMaestro::colourStatus(bool otherCompany)
 {
     for (QWidget *panel : std::initializer_list<QWidget *>{Panel4, PD, pnlUsuario, pnlPrograma, pnlEmpresa})
-        setBackground(panel, otraEmpresa ? ui::clInfoBk : ui::clBtnFace);
+        setBackground(panel, otherCompany ? ui::clInfoBk : ui::clBtnFace);
 }
 
 void TfrmFormaMaestro::loadFlagVariables()
 {
-    QStringList &variables = VariablesVorn();
+    QStringList &variables = flagVariables();
     variables.clear();
     try {
         CdsTemporal->Close();
@@ -598,7 +626,7 @@ void TfrmFormaMaestro::chooseColour(QChar item, ui::TColor current)
 {
     QColor color = ui::toQColor(current);
     if (ui::Dialogs::instance().chooseColor(color)) DBGFrm->EstablecerColores(false, item, ui::fromQColor(color));
-    fBoColoresCambiados = true;
+    m_coloursChanged = true;
 }
 
 void TfrmFormaMaestro::ColorFoco1Click() { chooseColour(QLatin1Char('F'), DBGFrm->ColorFoco); }
@@ -608,13 +636,13 @@ void TfrmFormaMaestro::ColorFilaB1Click() { chooseColour(QLatin1Char('B'), DBGFr
 void TfrmFormaMaestro::ColoresDefault1Click()
 {
     DBGFrm->EstablecerColores(false, QLatin1Char('G'), ui::clDefault);
-    fBoColoresCambiados = true;
+    m_coloursChanged = true;
 }
 
 void TfrmFormaMaestro::DesactivarColores1Click()
 {
     DBGFrm->EstablecerColores(true, QLatin1Char('G'), ui::clDefault);
-    fBoColoresCambiados = true;
+    m_coloursChanged = true;
 }
 
 // The grid colours kept in textos.ini, section GRILLA.
@@ -649,7 +677,7 @@ void TfrmFormaMaestro::readGridColours()
 
 void TfrmFormaMaestro::FormClose()
 {
-    if (fBoColoresCambiados
+    if (m_coloursChanged
         && ui::Dialogs::instance().MessageDlg(QStringLiteral("Desea Guardar La Nueva Configuración de Colores de La Grilla"),
                                               ui::mtConfirmation, ui::mbYesNo)
                == ui::mrYes) {
@@ -659,8 +687,8 @@ void TfrmFormaMaestro::FormClose()
         for (const GridColour &colour : gridColours())
             ini.WriteString(QStringLiteral("GRILLA"), colour.key, ui::ColorToString(DBGFrm->*colour.member));
     }
-    fBoColoresCambiados = false;
-    if (!fIniciado) return;
+    m_coloursChanged = false;
+    if (!isStarted()) return;
     try {
         rtl::VariantList args{rtl::Session().gStNomProg};
         DCOMCnction->AppServer().Call(QStringLiteral("ActualizarSalidas"), args);
@@ -716,7 +744,7 @@ void TfrmFormaMaestro::Tabla1Click()
 void TfrmFormaMaestro::MostrarAyuda()
 {
     const QString hint = rtl::Application::instance().Hint;
-    PD->setText(hint.isEmpty() ? AvisoFabricante() : hint);
+    PD->setText(hint.isEmpty() ? makersNotice() : hint);
 }
 
 void TfrmFormaMaestro::ObjectMouseEnter(QWidget *control)
@@ -726,7 +754,7 @@ void TfrmFormaMaestro::ObjectMouseEnter(QWidget *control)
 
 void TfrmFormaMaestro::ObjectMouseLeave()
 {
-    PD->setText(AvisoFabricante());
+    PD->setText(makersNotice());
 }
 
 // Only the grids of this window: disabling the window, or the grids of the dialogs it owns,

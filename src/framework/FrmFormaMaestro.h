@@ -1,10 +1,10 @@
 #pragma once
 // The master form every maintenance window of the suite derives from.
 // FrmFormaMaestro.cpp: layout, creation, company change, error display, colours, closing, keys.
-// FrmFormaMaestroInicio.cpp: start-up (session, login, hand-off, access, rights, companies).
-// FrmFormaMaestroEdicion.cpp: editing rules, cut/copy/paste, grid keys, group operations.
-// FrmFormaMaestroFiltros.cpp: host filter, saved-query menu, audit date filter.
-// FrmFormaMaestroExportar.cpp: exports, column sum, help and the About window.
+// FrmFormaMaestroEditing.cpp: editing rules, cut/copy/paste, grid keys.
+// FrmFormaMaestroFilters.cpp: host filter, saved-query menu, audit date filter.
+// FrmFormaMaestroExport.cpp: exports, column sum, help and the About window.
+// The start-up (StartUp) and the group operations (GroupOperations) are collaborators it owns.
 //
 // A descendant builds its controls in its constructor (the record panel ScBFrm), sets the main
 // dataset on dtsFrm and DBQbe1, and then calls FormCreate(), which runs the whole start-up.
@@ -63,6 +63,8 @@ class SpeedButton;
 
 namespace framework {
 
+class GroupOperations;
+class StartUp;
 class TKDatasetToExportItem;
 
 class TfrmFormaMaestro : public TFrmCliAncestro {
@@ -76,7 +78,7 @@ public:
     // Answers false when access was refused (the box was shown and the application told to
     // terminate); true when the window is ready.
     bool FormCreate();
-    bool Iniciado() const { return fIniciado; }
+    bool isStarted() const;
 
     // The dataset the window maintains (dtsFrm's); null for a plain master form.
     db::DataSet *MainDataSet() const;
@@ -85,10 +87,11 @@ public:
 
     // The window's title for boxes and the error display (the application title when empty).
     QString TituloForma;
-    QString TituloVentana() const;
+    QString boxTitle() const;
 
     // Rights of gStDerechos on navigators, menus, buttons and datasets; kept in gStPermisos.
-    void AplicarDerechos();
+    void applyRights();
+    const Rights &rights() const;
 
     // Size limits from the host's frame.
     void CambiarTamano(int alto, int ancho);
@@ -110,12 +113,11 @@ public:
     // Entries a descendant adds so that ACT_HORA is stamped before its own before-post handler.
     QList<BeforePostEntry> ListaBeforePost;
     QSet<controls::TNavigateBtn> BtnNavigator;
-    TRights Derechos;
-    bool EsAuditor() const { return rtl::Session().gStTipoUsuario == QLatin1String("A"); }
+    bool isAuditor() const { return rtl::Session().gStTipoUsuario == QLatin1String("A"); }
 
     // Process-wide: the flag variables of the program, and the record clipboard.
-    static QStringList &VariablesVorn();
-    static rtl::VariantList &PortapapelesRegistro();
+    static QStringList &flagVariables();
+    static rtl::VariantList &recordClipboard();
 
     // --- components (objectName = member name)
     QWidget *GridPanel1 = nullptr;
@@ -158,7 +160,7 @@ public:
     data::SClientDataSet *CdsTemporal = nullptr;
     data::SClientDataSet *CdsGnUempr = nullptr;
     data::TKDatasetLog *KDtstLgFrm = nullptr;
-    data::TKDatasetLogList *ListaLog() const { return fListaLog.get(); }
+    data::TKDatasetLogList *auditList() const { return m_auditList.get(); }
 
     // --- handlers of this window
     void cmbEmpresaChange();
@@ -178,8 +180,8 @@ public:
     void AppException(const std::exception &error);
     // Asks about changed grid colours and tells the server the program ends.
     void FormClose();
-    bool ColoresCambiados() const { return fBoColoresCambiados; }
-    static QString AvisoFabricante();
+    bool coloursChanged() const { return m_coloursChanged; }
+    static QString makersNotice();
 
     // --- editing rules and group operations (FrmFormaMaestroEdicion.cpp)
     void BeforeEditMaestro(db::DataSet &dataSet);
@@ -202,12 +204,12 @@ public:
     // May change the typed text (upper case for fields with tag 1).
     void DBGFrmKeyPress(QString &text);
     QStringList GenerarSqlBorrado();
-    // The GN_LOGBO row of a group statement ("D" delete, "E" update); failures are swallowed.
-    void EscribirLogGeneral(const QString &tipo, const QString &statement);
+    // The server's date and time (BuscarFechaServidor), as the audit stamps take it.
+    rtl::Variant serverDateTime() const;
 
     // --- filters (FrmFormaMaestroFiltros.cpp)
     // Start-up: the company change once, then the host filter (and the pre-filled new row).
-    void AplicarFiltroHost();
+    void applyHostFilter();
     void TBtnFiltroClick();
     void PpFiltroPopup();
     void MyPopupHandler(QAction *item);
@@ -216,14 +218,14 @@ public:
     // True when the key passes.
     bool EdtFecFiltKeyPress(QLineEdit &edit, QChar key);
     void EdtFecFiltExit(QLineEdit &edit);
-    void CrearControlesFiltroFecha();
+    void buildDateFilterControls();
     // One "column = value" pair off the front of text; answers whether more pairs follow.
     static bool HallarVariyValor(QString &text, QString &column, QString &value);
     ui::SpeedButton *SpFecFiltr = nullptr;
     QLineEdit *EdtFecIfil = nullptr;
     QLineEdit *EdtFecFfil = nullptr;
     // Whether the host filter names a field of the main dataset.
-    bool hostFilterNamesField() const { return fBoFiltroHost; }
+    bool hostFilterNamesField() const { return m_hostFilterNamesField; }
 
     // --- menu items
     QAction *PresentacionPreliminar1 = nullptr;
@@ -281,7 +283,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    static QString sinConsultas();
+    friend class StartUp;
+    static QString noSavedQueries();
     // The button itself: rebuilds the menu, and says so when there is no saved query.
     void TBtnFiltroPressed();
     struct GridColour {
@@ -301,31 +304,16 @@ private:
     void buildExportMenus();
     void GnNormaFormCreate();
     // The spreadsheet export's pieces.
-    db::DataSet *prepararDetalle(TKDatasetToExportItem &item);
-    data::SClientDataSet &datasetExportacion();
+    db::DataSet *prepareDetail(TKDatasetToExportItem &item);
+    data::SClientDataSet &exportDataSet();
     // The structure and data passes of the export statement; false when it found no rows.
-    bool prepararExportacion(data::SClientDataSet &cds, const db::DataSet &d);
-    void crearCamposExportacion(data::SClientDataSet &cds, const db::DataSet &d);
+    bool prepareExport(data::SClientDataSet &cds, const db::DataSet &d);
+    void createExportFields(data::SClientDataSet &cds, const db::DataSet &d);
     // The field of the focused data edit, else of the grid's current column.
-    db::Field *campoEnfocado() const;
+    db::Field *focusedField() const;
 
-    void prepareComponents();
-    void readSession();
-    void hookEvents();
-    rtl::VariantList logIn();
-    void consumeMenuHandOff(int loginCode);
-    bool checkAccess(const rtl::VariantList &result);
-    void applyNavigatorRights(controls::TKNavegador &navegador, bool principal);
-    void handOutSession();
-    void fillCompanies(const rtl::VariantList &result);
-    void applyDateFormat(const rtl::VariantList &result);
-    void buildColumnMenu();
-    void selectColumn(const QString &caption);
-    void keepLoginResults(const rtl::VariantList &result);
-    void showEngine(const rtl::VariantList &result);
-    void translateWindow();
     void loadFlagVariables();
-    void colourStatus(bool otraEmpresa);
+    void colourStatus(bool otherCompany);
     void chooseColour(QChar item, ui::TColor current);
     bool gridKey(QKeyEvent &event);
     bool gridText(QWidget &editor, QKeyEvent &event);
@@ -335,16 +323,17 @@ private:
     bool FormKeyPress(QObject *watched, QKeyEvent &event);
 
     // --- what the editing rules and filters share with start-up
-    QString fStCarpetaConsultas;
-    bool fBoFiltroHost = false;      // the host filter names a field of the main dataset
-    QString fStSqlBase;              // the main SQL as of the last company change
+    QString m_queryFolder;
+    bool m_hostFilterNamesField = false;      // the host filter names a field of the main dataset
+    QString m_baseSql;              // the main SQL as of the last company change
     // The main dataset's own handlers, called by the window's.
-    std::function<void(db::DataSet &)> fAfterOpenAnt, fBeforeDeleteAnt, fBeforeEditAnt, fBeforeInsertAnt;
-    std::unique_ptr<data::TKDatasetLogList> fListaLog;
-    ErrorDisplay m_errors{*this, [this] { return TituloVentana(); }};
-    QPointer<db::DataSet> fMainEnganchado; // the main dataset whose handlers this window replaced
-    bool fIniciado = false;
-    bool fBoColoresCambiados = false;
+    std::function<void(db::DataSet &)> m_keptAfterOpen, m_keptBeforeDelete, m_keptBeforeEdit, m_keptBeforeInsert;
+    std::unique_ptr<data::TKDatasetLogList> m_auditList;
+    ErrorDisplay m_errors{*this, [this] { return boxTitle(); }};
+    QPointer<db::DataSet> m_hookedMain; // the main dataset whose handlers this window replaced
+    std::unique_ptr<StartUp> m_startUp;
+    std::unique_ptr<GroupOperations> m_groups;
+    bool m_coloursChanged = false;
 };
 
 } // namespace framework

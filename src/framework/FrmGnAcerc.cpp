@@ -107,7 +107,7 @@ TFrmGnAcerc::TFrmGnAcerc(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::MSW
 
 QString TFrmGnAcerc::AvisoDerechos()
 {
-    return QStringLiteral("© 1998-%1 %2").arg(rtl::DateTime::today().toDate().year()).arg(TfrmFormaMaestro::AvisoFabricante());
+    return QStringLiteral("© 1998-%1 %2").arg(rtl::DateTime::today().toDate().year()).arg(TfrmFormaMaestro::makersNotice());
 }
 
 void TFrmGnAcerc::PGn_Acercade(const QString &applicationName, const QString &fileName, const QString &versionServidor,

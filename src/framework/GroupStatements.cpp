@@ -46,18 +46,18 @@ QString literalDe(const rtl::Variant &value)
 
 } // namespace
 
-void VerificarConsultaGrupo(const QString &sql)
+void RequireSingleTable(const QString &sql)
 {
     analizar(sql);
 }
 
-QStringList SqlBorradoGrupo(const QString &sql)
+QStringList GroupDeleteStatement(const QString &sql)
 {
     const MainSelect select = analizar(sql);
     return {QStringLiteral(" DELETE "), select.table + QLatin1Char(' ') + select.condition};
 }
 
-QString SustituirParametros(const QString &statement, const db::Params &params)
+QString InlineParameters(const QString &statement, const db::Params &params)
 {
     static const QStringList stamps = {QStringLiteral("PST_COD_USUA"), QStringLiteral("PDT_ACT_HORA"),
                                        QStringLiteral("PST_ACT_ESTA")};
@@ -73,7 +73,7 @@ QString SustituirParametros(const QString &statement, const db::Params &params)
     return text;
 }
 
-QString TablaLogGeneral(const QString &tipo, const QString &statement)
+QString GeneralLogTable(const QString &tipo, const QString &statement)
 {
     const QString text = statement.toUpper();
     const qsizetype end = PosPalabra(SqlSinLiterales(text), tipo == QLatin1String("E") ? QStringLiteral("SET")

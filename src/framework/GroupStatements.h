@@ -12,19 +12,19 @@ namespace framework {
 
 // Raises "La consulta principal debe ser de una única tabla." unless the query reads one table,
 // and refuses a query without WHERE, whose statement would reach every row of the table.
-void VerificarConsultaGrupo(const QString &sql);
+void RequireSingleTable(const QString &sql);
 
 // " DELETE " and "<table> <condition>" for the rows the main query selects: the condition
 // loses the table's alias (unless it holds a sub-select) and any ORDER BY; keywords and columns
 // are upper case, literals stay as written.
-QStringList SqlBorradoGrupo(const QString &sql);
+QStringList GroupDeleteStatement(const QString &sql);
 
 // The statement with every parameter of the main query written as the literal of its value,
 // since the server binds only the audit stamps (:PST_COD_USUA, :PDT_ACT_HORA, :PST_ACT_ESTA).
-QString SustituirParametros(const QString &statement, const db::Params &params);
+QString InlineParameters(const QString &statement, const db::Params &params);
 
 // The table of a group statement: "D" the text before WHERE, "E" the text before SET, without
 // the words DELETE, UPDATE and FROM.
-QString TablaLogGeneral(const QString &tipo, const QString &statement);
+QString GeneralLogTable(const QString &tipo, const QString &statement);
 
 } // namespace framework

@@ -28,7 +28,7 @@ QString HelpDocument::FallbackPage(const QString &detail)
     const QStringList lines{
         QStringLiteral("<html>"),
         QStringLiteral("\t<head>"),
-        QStringLiteral("\t\t<title>") + TfrmFormaMaestro::AvisoFabricante() + QStringLiteral("</title>"),
+        QStringLiteral("\t\t<title>") + TfrmFormaMaestro::makersNotice() + QStringLiteral("</title>"),
         QStringLiteral("\t</head>"),
         QStringLiteral("\t<body BGCOLOR=\"#cbdbea\">"),
         QStringLiteral("\t  <H1><font face=\"Arial\" size=\"3\"><b>No fue posible localizar el archivo de ayuda "

@@ -1,10 +1,11 @@
 #include "RightsFlags.h"
 
 #include "rtl/Exception.h"
+#include "rtl/SessionGlobals.h"
 
 namespace framework {
 
-TTipoUsuario LeerTipoUsuario(const QString &derechos)
+UserType ReadUserType(const QString &derechos)
 {
     for (const QChar letter : {QChar('C'), QChar('D'), QChar('A')}) {
         const int position = int(derechos.indexOf(letter));
@@ -13,36 +14,41 @@ TTipoUsuario LeerTipoUsuario(const QString &derechos)
     throw rtl::Exception(QStringLiteral("Tipo de Usuario Invalido"));
 }
 
-QString TRights::Permisos() const
+QString Rights::permissions() const
 {
     QString text;
-    for (int i = drEditar; i <= drImprimir; ++i) text += flags[size_t(i)] ? QLatin1Char('S') : QLatin1Char('N');
+    for (int i = rtEdit; i <= rtPrint; ++i) text += flags[size_t(i)] ? QLatin1Char('S') : QLatin1Char('N');
     return text;
 }
 
-TRights CalcularDerechos(const QString &derechos)
+Rights ComputeRights(const QString &derechos)
 {
-    const TTipoUsuario tipo = LeerTipoUsuario(derechos);
-    const QString text = derechos.mid(tipo.posicion + 1, 9);
-    TRights rights;
-    rights.tipo = tipo.tipo;
+    const UserType type = ReadUserType(derechos);
+    const QString text = derechos.mid(type.position + 1, 9);
+    Rights rights;
+    rights.letter = type.letter;
     for (int i = 0; i < 9; ++i) rights.flags[size_t(i)] = i < text.size() && text.at(i) == QLatin1Char('S');
 
     const auto set = [&rights](int first, int last, bool value) {
         for (int i = first; i <= last; ++i) rights.flags[size_t(i)] = value;
     };
-    if (tipo.tipo == QLatin1Char('A')) {
-        set(drEditar, drBorrar, false);
-        set(drConsultar, drImprimir, true);
-        set(drActualizarLogRegistro, drBorrarLogGeneral, false);
-    } else if (tipo.tipo == QLatin1Char('D')) {
-        set(drEditar, drImprimir, true);
+    if (type.letter == QLatin1Char('A')) {
+        set(rtEdit, rtDelete, false);
+        set(rtQuery, rtPrint, true);
+        set(rtUpdateRowLog, rtDeleteGeneralLog, false);
+    } else if (type.letter == QLatin1Char('D')) {
+        set(rtEdit, rtPrint, true);
     }
-    if (!rights[drConsultar]) {
-        rights.flags[drEditar] = false;
-        rights.flags[drImprimir] = false;
+    if (!rights[rtQuery]) {
+        rights.flags[rtEdit] = false;
+        rights.flags[rtPrint] = false;
     }
     return rights;
+}
+
+bool PermissionDenied(Right right)
+{
+    return rtl::Session().gStPermisos.mid(int(right), 1) == QLatin1String("N");
 }
 
 } // namespace framework

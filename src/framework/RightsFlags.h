@@ -7,31 +7,34 @@
 
 namespace framework {
 
-struct TTipoUsuario {
-    int posicion = -1; // of the type letter
-    QString codEmpr;   // the text before it
-    QChar tipo;
+struct UserType {
+    int position = -1;   // of the type letter
+    QString companyCode; // the text before it
+    QChar letter;
 };
 
 // The type letter is the first "C", else the first "D", else the first "A"; a text without any
 // raises "Tipo de Usuario Invalido".
-TTipoUsuario LeerTipoUsuario(const QString &derechos);
+UserType ReadUserType(const QString &derechos);
 
-enum TDerecho {
-    drEditar, drInsertar, drBorrar, drConsultar, drImprimir, drActualizarLogRegistro,
-    drActualizarLogGeneral, drBorrarLogRegistro, drBorrarLogGeneral,
+enum Right {
+    rtEdit, rtInsert, rtDelete, rtQuery, rtPrint, rtUpdateRowLog,
+    rtUpdateGeneralLog, rtDeleteRowLog, rtDeleteGeneralLog,
 };
 
-struct TRights {
-    QChar tipo;
+struct Rights {
+    QChar letter;
     std::array<bool, 9> flags{};
-    bool operator[](TDerecho derecho) const { return flags[size_t(derecho)]; }
+    bool operator[](Right right) const { return flags[size_t(right)]; }
     // Edit, insert, delete, query and print as "S"/"N" letters.
-    QString Permisos() const;
+    QString permissions() const;
 };
 
 // The rights of the type letter and flags after it, with the rules of each user type and of
 // a denied query.
-TRights CalcularDerechos(const QString &derechos);
+Rights ComputeRights(const QString &derechos);
+
+// Whether the session's gStPermisos denies one of edit, insert, delete, query and print.
+bool PermissionDenied(Right right);
 
 } // namespace framework

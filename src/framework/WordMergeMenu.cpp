@@ -116,7 +116,7 @@ void WordMergeMenu::Insertar()
         frm.gSmCodiEmpr = rtl::Session().gStCodEmpr.toInt();
         frm.gStCodiUsua = rtl::Session().gStCodUsua;
         frm.gStNombProg = rtl::Session().gStNomProg;
-        frm.gBoUsuaAudi = fWindow.EsAuditor();
+        frm.gBoUsuaAudi = fWindow.isAuditor();
         frm.gStForma = fWindow.objectName();
         frm.gQrPrinc = fWindow.MainDataSet();
         frm.CargarCampos();

@@ -329,7 +329,7 @@ TEST_F(DeclarationWindow, AuditorSeesTheStampsAndCannotInsert)
 {
     TFrmNmVelso *w = load(TestServer::Auditor, QStringLiteral("1ANNNSSNNNN"));
     ASSERT_NE(w, nullptr);
-    EXPECT_TRUE(w->EsAuditor());
+    EXPECT_TRUE(w->isAuditor());
     listAll(*w);
     EXPECT_FALSE(w->KNvgdrFrm->VisibleButtons().contains(controls::nbInsert));
     // The stamps of each row follow the window's own columns.
@@ -529,7 +529,7 @@ TEST_F(DeclarationWindow, WithoutThePrintRightThePrintEntriesAreDisabled)
     ASSERT_NE(w, nullptr);
     // Every demo user may print: the server's rights text loses the print flag here.
     rtl::Session().gStDerechos = QStringLiteral("1CSSSSNSSSS");
-    w->AplicarDerechos();
+    w->applyRights();
     for (QWidget *button : {w->spbReporte, w->spbPreview}) EXPECT_FALSE(button->isEnabled());
     for (QAction *item : {w->Imprimir1, w->PresentacionPreliminar1}) EXPECT_FALSE(item->isEnabled());
 }
@@ -611,7 +611,7 @@ TEST_F(DeclarationWindow, SavedGridColoursComeBackAtTheNextStart)
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(ui::toQColor(w->DBGFrm->ColorFilaA), chosen);
     EXPECT_EQ(w->DBGFrm->ColorFilaB, controls::TPravelDBgrid().ColorFilaB);
-    EXPECT_FALSE(w->ColoresCambiados());
+    EXPECT_FALSE(w->coloursChanged());
     QFile::remove(root.filePath(QStringLiteral("Version/textos.ini")));
 }
 

@@ -174,7 +174,7 @@ TEST_F(EdicionFiltros, PasteFillsTheStampsAndLeavesMissingFieldsEmpty)
               QList<QStringList>({{"ADMIN", "A"}}));
 
     // A clipboard of fewer fields: the rest stay empty, the stamps are set all the same.
-    TfrmFormaMaestro::PortapapelesRegistro().resize(3);
+    TfrmFormaMaestro::recordClipboard().resize(3);
     window->SpeedButton4Click();
     EXPECT_EQ(campo("NRO_CONT").AsString(), "C1-001");
     for (const char *empty : {"COD_CARG", "OPO_ENTR", "FEC_ACAR"}) EXPECT_TRUE(campo(empty).IsNull()) << empty;
@@ -417,7 +417,7 @@ TEST_F(EdicionFiltros, CutOpenAndChainedStamp)
     window->SpbCortarClick();
     EXPECT_EQ(query->State(), db::dsEdit);
     EXPECT_TRUE(campo("NRO_CONT").IsNull());
-    EXPECT_EQ(rtl::VarToStr(TfrmFormaMaestro::PortapapelesRegistro().at(2)), contrato);
+    EXPECT_EQ(rtl::VarToStr(TfrmFormaMaestro::recordClipboard().at(2)), contrato);
     query->Cancel();
 
     bool kept = false;

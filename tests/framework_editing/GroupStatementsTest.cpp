@@ -36,7 +36,7 @@ TEST(GroupStatements, DeleteStatementOfTheMainQuery)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.sql);
-        EXPECT_EQ(SqlBorradoGrupo(c.sql), QStringList({" DELETE ", c.second}));
+        EXPECT_EQ(GroupDeleteStatement(c.sql), QStringList({" DELETE ", c.second}));
     }
 }
 
@@ -56,7 +56,7 @@ TEST_P(GroupStatementsMainQuery, BothBuildersReadTheSameTableAndCondition)
 {
     const MainQueryCase &c = GetParam();
     const QString table = QString::fromUtf8(c.table), condition = QString::fromUtf8(c.condition);
-    EXPECT_EQ(SqlBorradoGrupo(QString::fromUtf8(c.sql)), QStringList({" DELETE ", table + ' ' + condition}));
+    EXPECT_EQ(GroupDeleteStatement(QString::fromUtf8(c.sql)), QStringList({" DELETE ", table + ' ' + condition}));
     EXPECT_EQ(GnGenerarUpdate({{"EST_DDJJ", "Estado", "S", "R"}}, false, QString::fromUtf8(c.sql)),
               "Update " + table + " set  EST_DDJJ = 'R', ACT_USUA = :PST_COD_USUA, ACT_HORA = :PDT_ACT_HORA, "
                                   "ACT_ESTA = :PST_ACT_ESTA " + condition);
@@ -104,12 +104,12 @@ TEST(GroupStatements, QueriesRefusedForGroupStatements)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.sql);
-        const QString deleteError = messageOf([&] { SqlBorradoGrupo(c.sql); });
-        EXPECT_EQ(deleteError, messageOf([&] { VerificarConsultaGrupo(c.sql); }));
+        const QString deleteError = messageOf([&] { GroupDeleteStatement(c.sql); });
+        EXPECT_EQ(deleteError, messageOf([&] { RequireSingleTable(c.sql); }));
         if (c.singleTable) EXPECT_EQ(deleteError, single);
         else EXPECT_TRUE(deleteError.contains("WHERE")) << deleteError.toStdString();
     }
-    EXPECT_EQ(messageOf([] { VerificarConsultaGrupo("SELECT * FROM NM_VELSO WHERE OBS_VELS = 'a, b JOIN c'"); }), "<no error>");
+    EXPECT_EQ(messageOf([] { RequireSingleTable("SELECT * FROM NM_VELSO WHERE OBS_VELS = 'a, b JOIN c'"); }), "<no error>");
 }
 
 TEST(GroupStatements, TableOfTheGeneralLogRow)
@@ -122,7 +122,7 @@ TEST(GroupStatements, TableOfTheGeneralLogRow)
         {"D", "delete from nm_velso where cod_empr = 1", "NM_VELSO"},
         {"E", "Update NM_VELSO SET EST_VELS = 'R', ACT_USUA = :PST_COD_USUA WHERE COD_EMPR = 1", "NM_VELSO"},
     };
-    for (const Case &c : cases) EXPECT_EQ(TablaLogGeneral(c.tipo, c.statement), c.table) << c.statement;
+    for (const Case &c : cases) EXPECT_EQ(GeneralLogTable(c.tipo, c.statement), c.table) << c.statement;
 }
 
 TEST(SqlText, LiteralsAndValues)
@@ -158,12 +158,12 @@ TEST(GroupStatements, ParametersOfTheMainQueryBecomeLiterals)
     params.CreateParam(db::ftDateTime, "PDT_ACT_HORA_INIC").setValue(rtl::Variant(rtl::DateTime::encode(2024, 3, 1)));
     params.CreateParam(db::ftString, "PST_NOMB").setValue(rtl::Variant(QStringLiteral("O'Neil")));
     params.CreateParam(db::ftString, "PST_COD_USUA").setValue(rtl::Variant(QStringLiteral("X")));
-    EXPECT_EQ(SustituirParametros("DELETE \r\nNM_VELSO WHERE COD_EMPR = :P_COD_EMPR AND ACT_HORA >= :PDT_ACT_HORA_INIC "
+    EXPECT_EQ(InlineParameters("DELETE \r\nNM_VELSO WHERE COD_EMPR = :P_COD_EMPR AND ACT_HORA >= :PDT_ACT_HORA_INIC "
                                   "AND OBS = ':P_COD_EMPR' AND NOM = :pst_nomb AND X = :OTRO",
                                   params),
               "DELETE \r\nNM_VELSO WHERE COD_EMPR = 2 AND ACT_HORA >= '01/03/2024' AND OBS = ':P_COD_EMPR' AND "
               "NOM = 'O''Neil' AND X = :OTRO");
     // The stamps are the server's own parameters.
-    EXPECT_EQ(SustituirParametros("Update T set A = 1, ACT_USUA = :PST_COD_USUA WHERE B = :P_COD_EMPR", params),
+    EXPECT_EQ(InlineParameters("Update T set A = 1, ACT_USUA = :PST_COD_USUA WHERE B = :P_COD_EMPR", params),
               "Update T set A = 1, ACT_USUA = :PST_COD_USUA WHERE B = 2");
 }

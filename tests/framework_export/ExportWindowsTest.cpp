@@ -338,7 +338,7 @@ TEST_F(ExportWindows, ExportEntriesFollowThePrintAndExportRight)
     for (const bool allowed : {false, true}) {
         rtl::Session().gStDerechos = allowed ? QStringLiteral("1CSSSSSNNNN") : QStringLiteral("1CSSSSNNNNN");
         TfrmFormaMaestro window;
-        window.AplicarDerechos();
+        window.applyRights();
         for (QObject *entry : std::initializer_list<QObject *>{window.SpExportaExcel, window.spAccessExport,
                                                                window.ExportaraExcel1, window.ExportaraMSAccess1,
                                                                window.SpBAyuda, window.CombinacionWord->Menu()->menuAction()})

@@ -98,10 +98,10 @@ TEST(FormaMaestroRights, NavigatorMenusAndDatasets)
         auto *detailNavigator = new controls::TKNavegador(window.ScBFrm->widget());
         detailNavigator->setDataSource(&detailSource);
         detailNavigator->setVisibleButtons(kAll);
-        window.AplicarDerechos();
+        window.applyRights();
         EXPECT_EQ(detailNavigator->VisibleButtons(), c.navigator);
         EXPECT_EQ(detail.ReadOnly(), c.readOnly);
-        EXPECT_TRUE(window.ListaLog()->Contains(&detail));
+        EXPECT_TRUE(window.auditList()->Contains(&detail));
         EXPECT_EQ(window.KNvgdrFrm->VisibleButtons(), c.navigator);
         EXPECT_EQ(window.BtnNavigator, c.navigator);
         EXPECT_EQ(window.BorradoenGrupo1->menuAction()->isVisible(), c.borrado);
@@ -339,7 +339,7 @@ TEST_F(FormaMaestro, ChangedGridColoursAreSavedWhenTheUserAgrees)
     dialogs().answerColor(QColor(Qt::red));
     window.ColorFilaA1Click();
     window.DesactivarColores1Click();
-    EXPECT_TRUE(window.ColoresCambiados());
+    EXPECT_TRUE(window.coloursChanged());
     dialogs().answer(ui::mrYes, QStringLiteral("Desea Guardar La Nueva Configuración de Colores de La Grilla"));
     window.FormClose();
     rtl::IniFile ini(rtl::PravelPath(QStringLiteral("Version/textos.ini")));
@@ -446,13 +446,13 @@ TEST(FormaMaestroHandlers, HintsTabKeyAndSizeLimits)
     EXPECT_EQ(window.PD->text(), "Forma / Tabla");
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(window.SpeedButton1, &leave);
-    EXPECT_EQ(window.PD->text(), TfrmFormaMaestro::AvisoFabricante());
+    EXPECT_EQ(window.PD->text(), TfrmFormaMaestro::makersNotice());
 
     first->setToolTip(QStringLiteral("Primer dato"));
     QCoreApplication::sendEvent(first, &enter);
     EXPECT_EQ(window.PD->text(), "Primer dato");
     QCoreApplication::sendEvent(first, &leave);
-    EXPECT_EQ(window.PD->text(), TfrmFormaMaestro::AvisoFabricante());
+    EXPECT_EQ(window.PD->text(), TfrmFormaMaestro::makersNotice());
 
     QEvent blocked(QEvent::WindowBlocked);
     QCoreApplication::sendEvent(&window, &blocked);

@@ -28,13 +28,13 @@ TEST(RightsFlags, TypeLetterCompanyAndRights)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.derechos);
-        const TTipoUsuario tipo = LeerTipoUsuario(c.derechos);
-        EXPECT_EQ(tipo.codEmpr, c.codEmpr);
-        EXPECT_EQ(tipo.tipo, QChar(c.tipo));
-        const TRights rights = CalcularDerechos(c.derechos);
-        EXPECT_EQ(rights.Permisos(), c.permisos);
+        const UserType type = ReadUserType(c.derechos);
+        EXPECT_EQ(type.companyCode, c.codEmpr);
+        EXPECT_EQ(type.letter, QChar(c.tipo));
+        const Rights rights = ComputeRights(c.derechos);
+        EXPECT_EQ(rights.permissions(), c.permisos);
         QString grupo;
-        for (int i = drActualizarLogRegistro; i <= drBorrarLogGeneral; ++i) grupo += rights[TDerecho(i)] ? 'S' : 'N';
+        for (int i = rtUpdateRowLog; i <= rtDeleteGeneralLog; ++i) grupo += rights[Right(i)] ? 'S' : 'N';
         EXPECT_EQ(grupo, c.grupo);
     }
 }
@@ -43,7 +43,7 @@ TEST(RightsFlags, TextWithoutTypeLetterIsRefused)
 {
     for (const char *derechos : {"12XSSSSSSSSS", ""}) {
         try {
-            CalcularDerechos(derechos);
+            ComputeRights(derechos);
             ADD_FAILURE() << derechos;
         } catch (const rtl::Exception &error) {
             EXPECT_EQ(error.message(), "Tipo de Usuario Invalido");

@@ -147,7 +147,7 @@ void TfrmFormaMaestro::SpBExcelClick()
                                              list->Titulos({QStringLiteral("Exportación estándar")}), QString(), 0);
         if (option < 0) return;
         if (option > 0) {
-            d = prepararDetalle(list->Items(option - 1));
+            d = prepareDetail(list->Items(option - 1));
             if (!d) {
                 dialogs.ShowMessage(QStringLiteral("Debe establecer un dataset de detalle válido para exportar."));
                 return;
@@ -167,10 +167,10 @@ void TfrmFormaMaestro::SpBExcelClick()
         campos.PStGn_CamposExp(d, rtl::Session().gStTipoUsuario);
         return;
     }
-    data::SClientDataSet &cds = datasetExportacion();
+    data::SClientDataSet &cds = exportDataSet();
     const auto close = qScopeGuard([&] { cds.Close(); });
     try {
-        if (!prepararExportacion(cds, *d)) return;
+        if (!prepareExport(cds, *d)) return;
         campos.PStGn_CamposExp(&cds, rtl::Session().gStTipoUsuario);
     } catch (const rtl::EAbort &) {
         throw;
@@ -179,7 +179,7 @@ void TfrmFormaMaestro::SpBExcelClick()
     }
 }
 
-db::DataSet *TfrmFormaMaestro::prepararDetalle(TKDatasetToExportItem &item)
+db::DataSet *TfrmFormaMaestro::prepareDetail(TKDatasetToExportItem &item)
 {
     db::ClientDataSet *detail = item.DataSet();
     if (!detail) return nullptr;
@@ -200,7 +200,7 @@ db::DataSet *TfrmFormaMaestro::prepararDetalle(TKDatasetToExportItem &item)
     return detail;
 }
 
-data::SClientDataSet &TfrmFormaMaestro::datasetExportacion()
+data::SClientDataSet &TfrmFormaMaestro::exportDataSet()
 {
     const QString name = rtl::Session().gStNomProg;
     auto *own = findChild<data::SClientDataSet *>(name, Qt::FindDirectChildrenOnly);
@@ -213,7 +213,7 @@ data::SClientDataSet &TfrmFormaMaestro::datasetExportacion()
     return cds;
 }
 
-bool TfrmFormaMaestro::prepararExportacion(data::SClientDataSet &cds, const db::DataSet &d)
+bool TfrmFormaMaestro::prepareExport(data::SClientDataSet &cds, const db::DataSet &d)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto cursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
@@ -231,7 +231,7 @@ bool TfrmFormaMaestro::prepararExportacion(data::SClientDataSet &cds, const db::
             throw rtl::Exception(QStringLiteral("La consulta tiene campos Binarios los cuales no pueden ser exportados a MS Excel.\r"
                                                 "Valide por favor."));
     cds.Close();
-    crearCamposExportacion(cds, d);
+    createExportFields(cds, d);
     abrirCon(cds, gStSqlExcel + QLatin1Char(' ') + sinAndFalso(condition) + kCRLF + order, params);
     if (cds.IsEmpty()) {
         ui::Dialogs::instance().ShowMessage(QStringLiteral("No se han encontrado registros para exportar."));
@@ -240,7 +240,7 @@ bool TfrmFormaMaestro::prepararExportacion(data::SClientDataSet &cds, const db::
     return true;
 }
 
-void TfrmFormaMaestro::crearCamposExportacion(data::SClientDataSet &cds, const db::DataSet &d)
+void TfrmFormaMaestro::createExportFields(data::SClientDataSet &cds, const db::DataSet &d)
 {
     int levels = 0;
     for (const db::FieldDef &def : cds.FieldDefs().items()) {
@@ -300,7 +300,7 @@ void TfrmFormaMaestro::Texto1Click()
     if (!ui::Dialogs::instance().saveFile(request)) return;
     QList<const db::Field *> fields;
     for (const db::Field *field : main->Fields())
-        if (field->FieldKind() == db::fkData && (EsAuditor() || !estampas().contains(field->FieldName().toUpper())))
+        if (field->FieldKind() == db::fkData && (isAuditor() || !estampas().contains(field->FieldName().toUpper())))
             fields << field;
     QString text;
     main->DisableControls();
@@ -330,7 +330,7 @@ void TfrmFormaMaestro::MnuIExportXMLClick()
 
 // --- column sum -----------------------------------------------------------------------------
 
-db::Field *TfrmFormaMaestro::campoEnfocado() const
+db::Field *TfrmFormaMaestro::focusedField() const
 {
     if (auto *edit = dynamic_cast<ui::DBEdit *>(QApplication::focusWidget()); edit && isAncestorOf(edit) && edit->Field())
         return edit->Field();
@@ -341,7 +341,7 @@ void TfrmFormaMaestro::SumatoriaColumna1Click()
 {
     auto *main = qobject_cast<db::ClientDataSet *>(MainDataSet());
     if (!main || !main->Active() || main->IsEmpty()) return;
-    db::Field *field = campoEnfocado();
+    db::Field *field = focusedField();
     if (!field) return;
     const db::FieldType type = field->DataType();
     if (type != db::ftInteger && type != db::ftSmallint && type != db::ftFloat && type != db::ftCurrency) {

@@ -140,16 +140,16 @@ void abrirConsulta(data::SClientDataSet &dataSet, const QString &sqlBase, QStrin
 
 // --- host filter ----------------------------------------------------------------------------
 
-void TfrmFormaMaestro::AplicarFiltroHost()
+void TfrmFormaMaestro::applyHostFilter()
 {
     rtl::SessionGlobals &session = rtl::Session();
-    DBQbe1->Inicializar(EsAuditor());
+    DBQbe1->Inicializar(isAuditor());
     cmbEmpresaChange();
     db::ClientDataSet *dataSet = DBQbe1->Dataset();
     if (!dataSet) return;
-    if (!fBoFiltroHost) {
+    if (!m_hostFilterNamesField) {
         if (!dataSet->Active()) dataSet->Open();
-        if (EsAuditor()) mostrarSellos(*this);
+        if (isAuditor()) mostrarSellos(*this);
         return;
     }
     auto *server = qobject_cast<data::SClientDataSet *>(dataSet);
@@ -168,7 +168,7 @@ void TfrmFormaMaestro::AplicarFiltroHost()
     dataSet->Close();
     dataSet->setCommandText(sql);
     dataSet->Open();
-    fBoFiltroHost = false;
+    m_hostFilterNamesField = false;
     if (!dataSet->IsEmpty()) return;
     try {
         dataSet->Append();
@@ -193,7 +193,7 @@ bool TfrmFormaMaestro::HallarVariyValor(QString &text, QString &column, QString 
 // --- saved queries --------------------------------------------------------------------------
 
 // Said by the filter button and its menu when there is nothing to choose.
-QString TfrmFormaMaestro::sinConsultas()
+QString TfrmFormaMaestro::noSavedQueries()
 {
     return QString::fromUtf8("No hay consultas guardadas: guárdelas desde la consulta por ejemplo (QBE).");
 }
@@ -201,14 +201,14 @@ QString TfrmFormaMaestro::sinConsultas()
 void TfrmFormaMaestro::TBtnFiltroPressed()
 {
     TBtnFiltroClick();
-    if (PpFiltro->isEmpty()) ui::Dialogs::instance().MessageDlg(sinConsultas(), ui::mtInformation, ui::mbOK);
+    if (PpFiltro->isEmpty()) ui::Dialogs::instance().MessageDlg(noSavedQueries(), ui::mtInformation, ui::mbOK);
 }
 
 void TfrmFormaMaestro::TBtnFiltroClick()
 {
-    fStCarpetaConsultas = rtl::PravelPath(QStringLiteral("Consultas")) + QStringLiteral("/T") + objectName();
+    m_queryFolder = rtl::PravelPath(QStringLiteral("Consultas")) + QStringLiteral("/T") + objectName();
     PpFiltro->clear();
-    const QDir folder(fStCarpetaConsultas);
+    const QDir folder(m_queryFolder);
     if (!folder.exists()) return;
     for (const QString &file : folder.entryList({QStringLiteral("*.kqb")}, QDir::Files, QDir::Name))
         PpFiltro->addAction(file.chopped(4));
@@ -218,7 +218,7 @@ void TfrmFormaMaestro::PpFiltroPopup()
 {
     // The arrow opens the menu without a click on the button: the list is read again here.
     TBtnFiltroClick();
-    if (PpFiltro->isEmpty()) PpFiltro->addAction(sinConsultas())->setEnabled(false);
+    if (PpFiltro->isEmpty()) PpFiltro->addAction(noSavedQueries())->setEnabled(false);
     for (QAction *item : PpFiltro->actions()) {
         item->disconnect(this);
         connect(item, &QAction::triggered, this, ui::guarded([this, item] { MyPopupHandler(item); }));
@@ -230,7 +230,7 @@ void TfrmFormaMaestro::MyPopupHandler(QAction *item)
     data::SClientDataSet *main = MainQuery();
     if (!main) return;
     const QString name = QString(item->text()).remove(QLatin1Char('&'));
-    const rtl::IniFile file(fStCarpetaConsultas + QLatin1Char('/') + name + QStringLiteral(".kqb"));
+    const rtl::IniFile file(m_queryFolder + QLatin1Char('/') + name + QStringLiteral(".kqb"));
     const QString alias = aliasDe(*main);
     const int codEmpr = rtl::Application::instance().Tag;
     QString where, order;
@@ -251,13 +251,13 @@ void TfrmFormaMaestro::MyPopupHandler(QAction *item)
         main->Close();
         throw;
     }
-    abrirConsulta(*main, fStSqlBase, where, order, alias, codEmpr);
+    abrirConsulta(*main, m_baseSql, where, order, alias, codEmpr);
     DBGFrm->setFocus();
 }
 
 // --- audit date filter ----------------------------------------------------------------------
 
-void TfrmFormaMaestro::CrearControlesFiltroFecha()
+void TfrmFormaMaestro::buildDateFilterControls()
 {
     if (SpFecFiltr) return;
     auto *row = new QHBoxLayout(PnlFecFilt);
@@ -274,7 +274,7 @@ void TfrmFormaMaestro::CrearControlesFiltroFecha()
 
 void TfrmFormaMaestro::SpFiltroFechaClick()
 {
-    CrearControlesFiltroFecha();
+    buildDateFilterControls();
     const QString today = rtl::DateToStr(rtl::DateTime::today());
     for (QLineEdit *edit : {EdtFecIfil, EdtFecFfil}) {
         edit->setEnabled(true);
@@ -302,7 +302,7 @@ void TfrmFormaMaestro::SpFecFiltrClick()
     const QString alias = aliasDe(*main);
     const int codEmpr = rtl::Application::instance().Tag;
     const TFiltroFecha filtro = FiltroFechaAuditoria(alias);
-    abrirConsulta(*main, fStSqlBase, filtro.condiciones, filtro.orden, alias, codEmpr, [&](db::Params &params) {
+    abrirConsulta(*main, m_baseSql, filtro.condiciones, filtro.orden, alias, codEmpr, [&](db::Params &params) {
         params.ParamByName(QStringLiteral("PDT_ACT_HORA_INIC")).setAsDateTime(inicio);
         params.ParamByName(QStringLiteral("PDT_ACT_HORA_FINA")).setAsDateTime(fin.addDays(1));
         params.ParamByName(QStringLiteral("P_COD_EMPR")).setAsInteger(codEmpr);
