@@ -30,18 +30,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     using namespace framework;
 
     tolerate([&] {
-        const QString alias = AliasTablaPrincipal(second, QStringLiteral("NM_VELSO"));
-        const QString rebuilt = ReconstruirFiltroHost(first, alias);
-        VerificarFiltroHost(rebuilt, {QStringLiteral("COD_EMPL"), QStringLiteral("NOM_EMPL")});
+        const QString alias = MainTableAlias(second, QStringLiteral("NM_VELSO"));
+        const QString rebuilt = RebuildHostFilter(first, alias);
+        CheckHostFilter(rebuilt, {QStringLiteral("COD_EMPL"), QStringLiteral("NOM_EMPL")});
         QString rest = first, column, value;
-        for (int pairs = 0; pairs < 64 && ExtraerParFiltro(rest, column, value); ++pairs) {}
+        for (int pairs = 0; pairs < 64 && TakeFilterPair(rest, column, value); ++pairs) {}
         QString where = QStringLiteral("WHERE ") + first;
-        CortarSqlBase(second, where, alias, 1);
+        CutBaseSql(second, where, alias, 1);
     });
-    tolerate([&] { CondicionConsultaGuardada(first, second, db::ftString); });
-    tolerate([&] { CondicionConsultaGuardada(first, second, db::ftDate); });
-    tolerate([&] { CondicionConsultaGuardada(first, second, db::ftInteger); });
-    tolerate([&] { OrdenConsultaGuardada(input.split(QLatin1Char('\n'))); });
+    tolerate([&] { SavedQueryCondition(first, second, db::ftString); });
+    tolerate([&] { SavedQueryCondition(first, second, db::ftDate); });
+    tolerate([&] { SavedQueryCondition(first, second, db::ftInteger); });
+    tolerate([&] { SavedQueryOrder(input.split(QLatin1Char('\n'))); });
     tolerate([&] {
         RequireSingleTable(input);
         GroupDeleteStatement(input);

@@ -28,7 +28,7 @@ bool fechaFormato(const QString &value)
 
 } // namespace
 
-QString AliasTablaPrincipal(const QString &sql, const QString &mainTable)
+QString MainTableAlias(const QString &sql, const QString &mainTable)
 {
     // Words that may follow a table without an alias.
     static const QStringList notAliases = {"JOIN", "INNER", "LEFT", "RIGHT", "FULL", "CROSS", "NATURAL",
@@ -49,16 +49,16 @@ QString AliasTablaPrincipal(const QString &sql, const QString &mainTable)
     return named && !notAliases.contains(tokens.name(alias)) ? tokens.name(alias) : QString();
 }
 
-QString PrefijoAlias(const QString &alias)
+QString AliasPrefix(const QString &alias)
 {
     return alias.isEmpty() ? QString() : alias + QLatin1Char('.');
 }
 
-QString ReconstruirFiltroHost(const QString &filtro, const QString &alias)
+QString RebuildHostFilter(const QString &filtro, const QString &alias)
 {
-    const QString prefix = PrefijoAlias(alias);
+    const QString prefix = AliasPrefix(alias);
     QString rebuilt;
-    for (const QString &piece : PartirEnAnd(filtro.toUpper())) {
+    for (const QString &piece : SplitAtAnd(filtro.toUpper())) {
         const qsizetype upper = piece.indexOf(QLatin1String("UPPER("));
         if (upper >= 0)
             rebuilt += QStringLiteral(" AND UPPER(") + prefix + QString(piece).remove(upper, 6);
@@ -68,7 +68,7 @@ QString ReconstruirFiltroHost(const QString &filtro, const QString &alias)
     return rebuilt;
 }
 
-void VerificarFiltroHost(const QString &reconstruido, const QSet<QString> &columns)
+void CheckHostFilter(const QString &reconstruido, const QSet<QString> &columns)
 {
     const QString condition = reconstruido.trimmed().mid(3);
     try {
@@ -78,11 +78,11 @@ void VerificarFiltroHost(const QString &reconstruido, const QSet<QString> &colum
     }
 }
 
-bool ExtraerParFiltro(QString &text, QString &column, QString &value)
+bool TakeFilterPair(QString &text, QString &column, QString &value)
 {
-    const qsizetype first = PosPalabra(SqlSinLiterales(text), QStringLiteral("AND"));
+    const qsizetype first = WordPosition(SqlWithoutLiterals(text), QStringLiteral("AND"));
     const QString rest = (first >= 0 ? text.mid(first + 3) : text).trimmed();
-    const qsizetype next = PosPalabra(SqlSinLiterales(rest), QStringLiteral("AND"), 1);
+    const qsizetype next = WordPosition(SqlWithoutLiterals(rest), QStringLiteral("AND"), 1);
     QString pair = next >= 0 ? rest.left(next) : rest;
     text = next >= 0 ? rest.mid(next) : QString();
     pair.remove(QLatin1Char(' '));
@@ -95,7 +95,7 @@ bool ExtraerParFiltro(QString &text, QString &column, QString &value)
     return next >= 0;
 }
 
-QString CampoConsultaGuardada(const QString &column, const QString &alias)
+QString SavedQueryField(const QString &column, const QString &alias)
 {
     QString field = column.toUpper();
     if (!alias.isEmpty())
@@ -103,7 +103,7 @@ QString CampoConsultaGuardada(const QString &column, const QString &alias)
     return field;
 }
 
-std::optional<QString> CondicionConsultaGuardada(const QString &column, const QString &value, db::FieldType type)
+std::optional<QString> SavedQueryCondition(const QString &column, const QString &value, db::FieldType type)
 {
     if (fechaFormato(value)) return std::nullopt;
     // The null tests of the operator list are operators, never a value to compare with.
@@ -113,7 +113,7 @@ std::optional<QString> CondicionConsultaGuardada(const QString &column, const QS
         return column + (match.capturedLength(1) ? QStringLiteral(" IS NOT NULL") : QStringLiteral(" IS NULL"));
     static const QRegularExpression comparison(QStringLiteral("^(<>|<=|>=|<|>)(.*)$"));
     if (const QRegularExpressionMatch match = comparison.match(value); match.hasMatch())
-        return column + match.captured(1) + ValorSql(match.captured(2));
+        return column + match.captured(1) + SqlValue(match.captured(2));
     const bool between = value.contains(QLatin1String("BETWEEN"), Qt::CaseInsensitive);
     if (type == db::ftDate || type == db::ftDateTime)
         return between ? verificada(column + QLatin1Char(' ') + value, column) : column + QLatin1Char('=') + rtl::SqlQuoted(value);
@@ -121,18 +121,18 @@ std::optional<QString> CondicionConsultaGuardada(const QString &column, const QS
     if (between) return verificada(column + QLatin1Char(' ') + value, column);
     if (db::IsTextType(type))
         return column + (value.contains(QLatin1Char('%')) ? QStringLiteral(" like ") : QStringLiteral("=")) + rtl::SqlQuoted(value);
-    return column + QLatin1Char('=') + ValorSql(value);
+    return column + QLatin1Char('=') + SqlValue(value);
 }
 
-QString CondicionesConsultaGuardada(const QStringList &conditions, const QString &alias, int codEmpr)
+QString SavedQueryWhere(const QStringList &conditions, const QString &alias, int codEmpr)
 {
-    QString text = QStringLiteral("WHERE ") + PrefijoAlias(alias) + kCodEmpr + QString::number(codEmpr);
+    QString text = QStringLiteral("WHERE ") + AliasPrefix(alias) + kCodEmpr + QString::number(codEmpr);
     for (qsizetype i = 0; i < conditions.size(); ++i)
         text += (i == 0 ? QStringLiteral(" AND ") : QStringLiteral(" and ")) + conditions[i];
     return text;
 }
 
-QString OrdenConsultaGuardada(const QStringList &entries)
+QString SavedQueryOrder(const QStringList &entries)
 {
     static const QRegularExpression entry(
         QStringLiteral("^((?:[A-Za-z_][A-Za-z0-9_]*\\.)?[A-Za-z_][A-Za-z0-9_]*) - (ASC|DESC)$"),
@@ -146,16 +146,16 @@ QString OrdenConsultaGuardada(const QStringList &entries)
     return items.isEmpty() ? QString() : QStringLiteral("ORDER BY ") + items.join(QLatin1Char(','));
 }
 
-QString CortarSqlBase(const QString &base, QString &where, const QString &alias, int codEmpr)
+QString CutBaseSql(const QString &base, QString &where, const QString &alias, int codEmpr)
 {
-    const QString masked = SqlSinLiterales(base);
-    const qsizetype wherePos = PosPalabra(masked, QStringLiteral("WHERE"));
+    const QString masked = SqlWithoutLiterals(base);
+    const qsizetype wherePos = WordPosition(masked, QStringLiteral("WHERE"));
     if (wherePos < 0) return base;
     const QString code = QString::number(codEmpr);
     const QString condition = masked.mid(wherePos + 5).replace(QLatin1Char('=') + code, QStringLiteral("= ") + code).trimmed();
-    const QString company = PrefijoAlias(alias).toUpper() + kCodEmpr + code;
+    const QString company = AliasPrefix(alias).toUpper() + kCodEmpr + code;
     if (condition.startsWith(company)) return base.left(wherePos);
-    where = QuitarPalabras(where, {QStringLiteral("WHERE")});
+    where = RemoveWords(where, {QStringLiteral("WHERE")});
     const qsizetype at = masked.indexOf(company);
     if (at >= 0) return base.left(at);
     // The base's own condition stays whole; the new one is added to it.
@@ -163,15 +163,15 @@ QString CortarSqlBase(const QString &base, QString &where, const QString &alias,
     return base;
 }
 
-TFiltroFecha FiltroFechaAuditoria(const QString &alias)
+AuditDateFilter AuditDateConditions(const QString &alias)
 {
-    const QString p = PrefijoAlias(alias);
+    const QString p = AliasPrefix(alias);
     return {QStringLiteral("WHERE ") + p + QStringLiteral("COD_EMPR = :P_COD_EMPR AND ") + p
                 + QStringLiteral("ACT_HORA >= :PDT_ACT_HORA_INIC AND ") + p + QStringLiteral("ACT_HORA < :PDT_ACT_HORA_FINA"),
             QStringLiteral("ORDER BY ") + p + QStringLiteral("ACT_HORA")};
 }
 
-bool TeclaFechaPermitida(QChar key, QChar separator)
+bool DateKeyAllowed(QChar key, QChar separator)
 {
     return key.isDigit() || key == separator || key == QChar(8) || key == QLatin1Char('\t') || key == QLatin1Char('\r')
            || key == QChar(7);

@@ -90,7 +90,7 @@ TFrmExcelex::TFrmExcelex(QWidget *parent) : QDialog(parent)
     connect(BitBtn2, &QPushButton::clicked, this, [this] { done(ui::mrCancel); });
 }
 
-bool TFrmExcelex::CampoOfrecido(const db::Field &field, const QString &tipoUsuario, bool onlyData)
+bool TFrmExcelex::IsOffered(const db::Field &field, const QString &tipoUsuario, bool onlyData)
 {
     if (!field.Visible() || field.IsBlob()) return false;
     if (onlyData && field.FieldKind() != db::fkData) return false;
@@ -105,7 +105,7 @@ void TFrmExcelex::llenar(const db::DataSet &dataSet, const QString &tipoUsuario,
     LstCdgSeleccion->clear();
     LstCdgSeleccion->Codigos().clear();
     for (const db::Field *field : dataSet.Fields())
-        if (CampoOfrecido(*field, tipoUsuario, onlyData)) {
+        if (IsOffered(*field, tipoUsuario, onlyData)) {
             LstCdgDatos->addItem(field->DisplayLabel());
             LstCdgDatos->Codigos() << field->FieldName();
         }
@@ -124,14 +124,14 @@ void TFrmExcelex::mover(controls::TKsListCodigo &from, controls::TKsListCodigo &
     }
 }
 
-QStringList TFrmExcelex::CamposSeleccionados() const
+QStringList TFrmExcelex::SelectedFields() const
 {
     return LstCdgSeleccion->Codigos();
 }
 
 bool TFrmExcelex::elegir()
 {
-    return ui::Dialogs::instance().runModal(*this) == ui::mrOk && !CamposSeleccionados().isEmpty();
+    return ui::Dialogs::instance().runModal(*this) == ui::mrOk && !SelectedFields().isEmpty();
 }
 
 void TFrmExcelex::PStGn_CamposExp(db::DataSet *dataSet, const QString &tipoUsuario)
@@ -145,7 +145,7 @@ void TFrmExcelex::PStGn_CamposExp(db::DataSet *dataSet, const QString &tipoUsuar
     if (!ui::Dialogs::instance().saveFile(request)) return;
     TFrmEspera espera(parentWidget());
     espera.show();
-    TScExcelExport::Exportar(*dataSet, CamposSeleccionados(), request.fileName);
+    TScExcelExport::Exportar(*dataSet, SelectedFields(), request.fileName);
 }
 
 void TFrmExcelex::AccessExport(db::DataSet *dataSet, const QString &tipoUsuario)
@@ -154,7 +154,7 @@ void TFrmExcelex::AccessExport(db::DataSet *dataSet, const QString &tipoUsuario)
     llenar(*dataSet, tipoUsuario, true);
     if (!elegir()) return;
     KAccessExport1->SetDataset(dataSet);
-    KAccessExport1->SetCampos(CamposSeleccionados());
+    KAccessExport1->SetFields(SelectedFields());
     KAccessExport1->ExportarDataSet();
 }
 

@@ -24,7 +24,7 @@ public:
     explicit TFrmExcelex(QWidget *parent = nullptr);
 
     // Whether the window offers field to a user of this type; onlyData for the database file.
-    static bool CampoOfrecido(const db::Field &field, const QString &tipoUsuario, bool onlyData);
+    static bool IsOffered(const db::Field &field, const QString &tipoUsuario, bool onlyData);
 
     // Offers the columns of dataSet, shows the window and writes the chosen ones to a spreadsheet.
     void PStGn_CamposExp(db::DataSet *dataSet, const QString &tipoUsuario);
@@ -32,7 +32,7 @@ public:
     void AccessExport(db::DataSet *dataSet, const QString &tipoUsuario);
 
     // The field names of the chosen list, in its order.
-    QStringList CamposSeleccionados() const;
+    QStringList SelectedFields() const;
 
     controls::TKsListCodigo *LstCdgDatos = nullptr;
     controls::TKsListCodigo *LstCdgSeleccion = nullptr;

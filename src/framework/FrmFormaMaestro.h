@@ -105,7 +105,7 @@ public:
     QString gStMaquina;
     bool gBoCopyPaste = false;
     bool gBoActivarSound = false;
-    TGnListaCampos Lista;
+    UpdateFields Lista;
     struct BeforePostEntry {
         db::DataSet *dataSet = nullptr;
         std::function<void(db::DataSet &)> kept;

@@ -40,7 +40,7 @@ struct SqlParts {
     QString order;
 };
 
-SqlParts partes(const QString &sql)
+SqlParts splitSql(const QString &sql)
 {
     const rtl::SqlTokens tokens(sql);
     const qsizetype order = tokens.findWord(u"ORDER");
@@ -52,13 +52,13 @@ SqlParts partes(const QString &sql)
     return parts;
 }
 
-bool tieneWhere(const QString &sql)
+bool hasWhere(const QString &sql)
 {
     return rtl::SqlTokens(sql).findWord(u"WHERE") >= 0;
 }
 
 // Every "AND 1=0" outside the literals taken out.
-QString sinAndFalso(const QString &sql)
+QString withoutAndFalse(const QString &sql)
 {
     const rtl::SqlTokens t(sql);
     QString result;
@@ -75,7 +75,7 @@ QString sinAndFalso(const QString &sql)
     return result + sql.mid(copied);
 }
 
-void copiarParametrosPorNombre(const db::Params &from, db::Params &to)
+void copyParamsByName(const db::Params &from, db::Params &to)
 {
     for (int i = 0; i < to.Count(); ++i)
         if (const db::Param *main = from.FindParam(to[i].Name())) {
@@ -84,7 +84,7 @@ void copiarParametrosPorNombre(const db::Params &from, db::Params &to)
         }
 }
 
-void copiarParametrosPorPosicion(const db::Params &from, db::Params &to)
+void copyParamsByPosition(const db::Params &from, db::Params &to)
 {
     for (int i = 0; i < to.Count() && i < from.Count(); ++i) {
         const bool date = from[i].DataType() == db::ftDate || from[i].DataType() == db::ftDateTime;
@@ -93,18 +93,18 @@ void copiarParametrosPorPosicion(const db::Params &from, db::Params &to)
     }
 }
 
-void abrirCon(data::SClientDataSet &cds, const QString &sql, const db::Params &params)
+void openWith(data::SClientDataSet &cds, const QString &sql, const db::Params &params)
 {
     cds.Close();
     cds.setCommandText(sql);
     cds.Params().ParseSQL(sql, true);
-    copiarParametrosPorPosicion(params, cds.Params());
+    copyParamsByPosition(params, cds.Params());
     cds.Open();
 }
 
 // Runs statement on cds with the parameters fill gives, hands the open dataset to use, and
 // leaves cds closed and empty whatever happens.
-void conTemporal(data::SClientDataSet &cds, const QString &statement, const std::function<void(db::Params &)> &fill,
+void withTemporary(data::SClientDataSet &cds, const QString &statement, const std::function<void(db::Params &)> &fill,
                  const std::function<void(db::DataSet &)> &use)
 {
     const auto clear = qScopeGuard([&cds] {
@@ -119,13 +119,13 @@ void conTemporal(data::SClientDataSet &cds, const QString &statement, const std:
     use(cds);
 }
 
-const QStringList &estampas()
+const QStringList &stampColumns()
 {
     static const QStringList stamps{QStringLiteral("ACT_USUA"), QStringLiteral("ACT_HORA"), QStringLiteral("ACT_ESTA")};
     return stamps;
 }
 
-void escribirArchivo(const QString &fileName, const QByteArray &content)
+void writeFile(const QString &fileName, const QByteArray &content)
 {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(content) < 0 || !file.commit())
@@ -144,7 +144,7 @@ void TfrmFormaMaestro::SpBExcelClick()
     db::DataSet *d = MainDataSet();
     if (TKDatasetToExportList *list = DatasetToExportList(); list && list->Count() > 0) {
         const int option = InputOptionSelect(QStringLiteral("Exportar a Excel"),
-                                             list->Titulos({QStringLiteral("Exportación estándar")}), QString(), 0);
+                                             list->Titles({QStringLiteral("Exportación estándar")}), QString(), 0);
         if (option < 0) return;
         if (option > 0) {
             d = prepareDetail(list->Items(option - 1));
@@ -162,16 +162,16 @@ void TfrmFormaMaestro::SpBExcelClick()
         dialogs.ShowMessage(QStringLiteral("No ha seleccionado registros para Exportar."));
         return;
     }
-    TFrmExcelex campos(this);
+    TFrmExcelex chooser(this);
     if (gStSqlExcel.trimmed().isEmpty()) {
-        campos.PStGn_CamposExp(d, rtl::Session().gStTipoUsuario);
+        chooser.PStGn_CamposExp(d, rtl::Session().gStTipoUsuario);
         return;
     }
     data::SClientDataSet &cds = exportDataSet();
     const auto close = qScopeGuard([&] { cds.Close(); });
     try {
         if (!prepareExport(cds, *d)) return;
-        campos.PStGn_CamposExp(&cds, rtl::Session().gStTipoUsuario);
+        chooser.PStGn_CamposExp(&cds, rtl::Session().gStTipoUsuario);
     } catch (const rtl::EAbort &) {
         throw;
     } catch (const std::exception &error) {
@@ -188,13 +188,13 @@ db::DataSet *TfrmFormaMaestro::prepareDetail(TKDatasetToExportItem &item)
     item.BeforeExport();
     auto *main = qobject_cast<db::ClientDataSet *>(MainDataSet());
     if (main) {
-        SqlParts parts = partes(main->CommandText());
-        if (!parts.condition.isEmpty() && tieneWhere(detail->CommandText()))
+        SqlParts parts = splitSql(main->CommandText());
+        if (!parts.condition.isEmpty() && hasWhere(detail->CommandText()))
             parts.condition.replace(0, 5, QStringLiteral("AND"));
         const QString sql = detail->CommandText() + kCRLF + parts.condition + kCRLF + parts.order;
         detail->setCommandText(sql);
         detail->Params().ParseSQL(sql, true);
-        copiarParametrosPorNombre(main->Params(), detail->Params());
+        copyParamsByName(main->Params(), detail->Params());
     }
     detail->Open();
     return detail;
@@ -219,20 +219,20 @@ bool TfrmFormaMaestro::prepareExport(data::SClientDataSet &cds, const db::DataSe
     const auto cursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     auto *source = qobject_cast<const db::ClientDataSet *>(&d);
     const QString sourceSql = source ? source->CommandText() : QString();
-    const SqlParts parts = partes(sourceSql);
+    const SqlParts parts = splitSql(sourceSql);
     const QString condition = parts.condition.trimmed();
     const QString order = parts.order.trimmed();
     const db::Params noParams;
     const db::Params &params = source ? source->Params() : noParams;
 
-    abrirCon(cds, gStSqlExcel + QLatin1Char(' ') + condition + kCRLF + QStringLiteral(" AND 1=0 ") + order, params);
+    openWith(cds, gStSqlExcel + QLatin1Char(' ') + condition + kCRLF + QStringLiteral(" AND 1=0 ") + order, params);
     for (const db::Field *field : cds.Fields())
         if (field->IsBlob())
             throw rtl::Exception(QStringLiteral("La consulta tiene campos Binarios los cuales no pueden ser exportados a MS Excel.\r"
                                                 "Valide por favor."));
     cds.Close();
     createExportFields(cds, d);
-    abrirCon(cds, gStSqlExcel + QLatin1Char(' ') + sinAndFalso(condition) + kCRLF + order, params);
+    openWith(cds, gStSqlExcel + QLatin1Char(' ') + withoutAndFalse(condition) + kCRLF + order, params);
     if (cds.IsEmpty()) {
         ui::Dialogs::instance().ShowMessage(QStringLiteral("No se han encontrado registros para exportar."));
         return false;
@@ -286,8 +286,8 @@ void TfrmFormaMaestro::spAccessExportClick()
         ui::Dialogs::instance().ShowMessage(QStringLiteral("No ha seleccionado registros para Exportar."));
         return;
     }
-    TFrmExcelex campos(this);
-    campos.AccessExport(main, rtl::Session().gStTipoUsuario);
+    TFrmExcelex chooser(this);
+    chooser.AccessExport(main, rtl::Session().gStTipoUsuario);
 }
 
 void TfrmFormaMaestro::Texto1Click()
@@ -300,7 +300,7 @@ void TfrmFormaMaestro::Texto1Click()
     if (!ui::Dialogs::instance().saveFile(request)) return;
     QList<const db::Field *> fields;
     for (const db::Field *field : main->Fields())
-        if (field->FieldKind() == db::fkData && (isAuditor() || !estampas().contains(field->FieldName().toUpper())))
+        if (field->FieldKind() == db::fkData && (isAuditor() || !stampColumns().contains(field->FieldName().toUpper())))
             fields << field;
     QString text;
     main->DisableControls();
@@ -314,7 +314,7 @@ void TfrmFormaMaestro::Texto1Click()
         for (const db::Field *field : fields) values << field->AsString();
         text += values.join(QLatin1Char('\t')) + kCRLF;
     }
-    escribirArchivo(request.fileName, text.toUtf8());
+    writeFile(request.fileName, text.toUtf8());
 }
 
 void TfrmFormaMaestro::MnuIExportXMLClick()
@@ -357,11 +357,11 @@ void TfrmFormaMaestro::SumatoriaColumna1Click()
     const qsizetype order = tokens.findWord(u"ORDER", from);
     const QString rest = sql.mid(tokens[from].start, (order >= 0 ? tokens[order].start : sql.size()) - tokens[from].start);
     const auto *query = qobject_cast<data::SClientDataSet *>(main);
-    const QString prefix = PrefijoAlias(AliasTablaPrincipal(sql, query ? query->SMainTable() : QString()).toUpper());
+    const QString prefix = AliasPrefix(MainTableAlias(sql, query ? query->SMainTable() : QString()).toUpper());
     const QString statement = QStringLiteral(" SELECT SUM(") + prefix + field->FieldName().toUpper() + QLatin1Char(')') + kCRLF
-                            + SqlMayusculas(rest);
+                            + SqlUpperCase(rest);
     rtl::Variant sum;
-    conTemporal(*CdsTemporal, statement, [main](db::Params &params) { copiarParametrosPorNombre(main->Params(), params); },
+    withTemporary(*CdsTemporal, statement, [main](db::Params &params) { copyParamsByName(main->Params(), params); },
                 [&sum](db::DataSet &cds) { sum = cds.Fields()[0]->Value(); });
     if (sum.isEmptyOrNull()) return;
     ui::Dialogs::instance().MessageBox(field->DisplayLabel() + QStringLiteral(" : ")
@@ -376,7 +376,7 @@ void TfrmFormaMaestro::Ayuda1Click()
     const QString folder = HelpDocument::Folder();
     const QString statement = QStringLiteral(" select * from gn_progr  where upper (cod_prog) = upper(:P_COD_PROG) ");
     QString name;
-    conTemporal(
+    withTemporary(
         *CdsTemporal, statement,
         [](db::Params &params) { params.ParamByName(QStringLiteral("P_COD_PROG")).setAsString(rtl::Session().gStNomProg); },
         [&name](db::DataSet &cds) {

@@ -33,9 +33,9 @@ namespace framework {
 namespace {
 
 // The keys and the exit of the date edits go to the window's handlers.
-class FiltroEdicionFecha : public QObject {
+class DateEditFilter : public QObject {
 public:
-    FiltroEdicionFecha(TfrmFormaMaestro &window, QLineEdit &edit) : QObject(&edit), m_window(window), m_edit(edit)
+    DateEditFilter(TfrmFormaMaestro &window, QLineEdit &edit) : QObject(&edit), m_window(window), m_edit(edit)
     {
         edit.installEventFilter(this);
     }
@@ -58,7 +58,7 @@ private:
     QLineEdit &m_edit;
 };
 
-QLineEdit *edicionFecha(QWidget *panel, const QString &name, const QString &caption)
+QLineEdit *dateEdit(QWidget *panel, const QString &name, const QString &caption)
 {
     auto *edit = new QLineEdit(panel);
     edit->setObjectName(name);
@@ -71,47 +71,47 @@ QLineEdit *edicionFecha(QWidget *panel, const QString &name, const QString &capt
     return edit;
 }
 
-QString aliasDe(const data::SClientDataSet &dataSet)
+QString aliasOf(const data::SClientDataSet &dataSet)
 {
-    return AliasTablaPrincipal(dataSet.CommandText(), dataSet.SMainTable());
+    return MainTableAlias(dataSet.CommandText(), dataSet.SMainTable());
 }
 
 // The type of a column of the dataset, from its field or, once closed, its field definitions;
 // an unknown column raises the dataset's error.
-db::FieldType tipoCampo(const db::DataSet &dataSet, const QString &name)
+db::FieldType fieldTypeOf(const db::DataSet &dataSet, const QString &name)
 {
     if (const db::Field *field = dataSet.FindField(name)) return field->DataType();
     if (const db::FieldDef *def = dataSet.FieldDefs().Find(name)) return def->DataType;
     return dataSet.FieldByName(name)->DataType();
 }
 
-void asignarTexto(db::Field &field, const QString &value)
+void assignText(db::Field &field, const QString &value)
 {
     if (db::IsNumericType(field.DataType())) field.setAsFloat(rtl::StrToFloat(value));
     else field.setAsString(value);
 }
 
 // An auditor sees the audit stamps in the grid.
-void mostrarSellos(TfrmFormaMaestro &window)
+void showStamps(TfrmFormaMaestro &window)
 {
-    const QStringList sellos = {QStringLiteral("act_usua"), QStringLiteral("act_hora"), QStringLiteral("act_esta")};
+    const QStringList stampNames = {QStringLiteral("act_usua"), QStringLiteral("act_hora"), QStringLiteral("act_esta")};
     db::DataSetModel *model = window.DBGFrm->dataSetModel();
     if (model && !model->columns().isEmpty()) {
         QStringList columns = model->columns();
-        for (const QString &sello : sellos)
-            if (!columns.contains(sello, Qt::CaseInsensitive)) columns << sello;
+        for (const QString &stampName : stampNames)
+            if (!columns.contains(stampName, Qt::CaseInsensitive)) columns << stampName;
         model->setColumns(columns);
         return;
     }
-    for (const QString &sello : sellos)
-        if (db::Field *field = window.MainDataSet()->FindField(sello)) field->setVisible(true);
+    for (const QString &stampName : stampNames)
+        if (db::Field *field = window.MainDataSet()->FindField(stampName)) field->setVisible(true);
 }
 
 // Re-opens the dataset on the base SQL cut for the new condition `where` and the order.
-void abrirConsulta(data::SClientDataSet &dataSet, const QString &sqlBase, QString where, const QString &order,
-                   const QString &alias, int codEmpr, const std::function<void(db::Params &)> &parametros = {})
+void reopenQuery(data::SClientDataSet &dataSet, const QString &sqlBase, QString where, const QString &order,
+                   const QString &alias, int codEmpr, const std::function<void(db::Params &)> &fillParams = {})
 {
-    const QString base = CortarSqlBase(sqlBase.isEmpty() ? dataSet.CommandText() : sqlBase, where, alias, codEmpr);
+    const QString base = CutBaseSql(sqlBase.isEmpty() ? dataSet.CommandText() : sqlBase, where, alias, codEmpr);
     dataSet.Close();
     const db::Params kept = dataSet.Params();
     dataSet.setCommandText(base + QLatin1Char(' ') + where + QLatin1Char(' ') + order);
@@ -131,7 +131,7 @@ void abrirConsulta(data::SClientDataSet &dataSet, const QString &sqlBase, QStrin
         else if (db::IsNumericType(old->DataType()) || db::IsDateTimeType(old->DataType())) param.setAsFloat(old->AsFloat());
         else param.setValue(old->Value());
     }
-    if (parametros) parametros(dataSet.Params());
+    if (fillParams) fillParams(dataSet.Params());
     dataSet.Open();
     if (dataSet.AfterScroll) dataSet.AfterScroll(dataSet);
 }
@@ -149,22 +149,22 @@ void TfrmFormaMaestro::applyHostFilter()
     if (!dataSet) return;
     if (!m_hostFilterNamesField) {
         if (!dataSet->Active()) dataSet->Open();
-        if (isAuditor()) mostrarSellos(*this);
+        if (isAuditor()) showStamps(*this);
         return;
     }
     auto *server = qobject_cast<data::SClientDataSet *>(dataSet);
-    const QString alias = server ? aliasDe(*server) : QString();
-    const QString filtro = ReconstruirFiltroHost(session.gStFiltro, alias);
+    const QString alias = server ? aliasOf(*server) : QString();
+    const QString filter = RebuildHostFilter(session.gStFiltro, alias);
     QSet<QString> columns;
     for (int i = 0; i < dataSet->FieldCount(); ++i) {
         const QString name = dataSet->Fields()[i]->FieldName().toUpper();
-        columns << name << PrefijoAlias(alias).toUpper() + name;
+        columns << name << AliasPrefix(alias).toUpper() + name;
     }
-    VerificarFiltroHost(filtro, columns);
+    CheckHostFilter(filter, columns);
     const QString sql = dataSet->CommandText().trimmed()
-                        + (ui::Tag(DBQbe1) ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ")) + PrefijoAlias(alias)
+                        + (ui::Tag(DBQbe1) ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ")) + AliasPrefix(alias)
                         + QStringLiteral("COD_EMPR = ") + QString::number(session.gStCodEmpr.toInt()) + QLatin1Char(' ')
-                        + filtro;
+                        + filter;
     dataSet->Close();
     dataSet->setCommandText(sql);
     dataSet->Open();
@@ -179,15 +179,15 @@ void TfrmFormaMaestro::applyHostFilter()
     QString column, value;
     bool more = true;
     while (more) {
-        more = ExtraerParFiltro(text, column, value);
+        more = TakeFilterPair(text, column, value);
         // Only "column = value" pairs give a value; other comparisons leave the field as it is.
-        if (db::Field *field = dataSet->FindField(column)) asignarTexto(*field, value);
+        if (db::Field *field = dataSet->FindField(column)) assignText(*field, value);
     }
 }
 
 bool TfrmFormaMaestro::HallarVariyValor(QString &text, QString &column, QString &value)
 {
-    return ExtraerParFiltro(text, column, value);
+    return TakeFilterPair(text, column, value);
 }
 
 // --- saved queries --------------------------------------------------------------------------
@@ -231,27 +231,27 @@ void TfrmFormaMaestro::MyPopupHandler(QAction *item)
     if (!main) return;
     const QString name = QString(item->text()).remove(QLatin1Char('&'));
     const rtl::IniFile file(m_queryFolder + QLatin1Char('/') + name + QStringLiteral(".kqb"));
-    const QString alias = aliasDe(*main);
+    const QString alias = aliasOf(*main);
     const int codEmpr = rtl::Application::instance().Tag;
     QString where, order;
     try {
         QStringList conditions;
         for (const QString &column : file.ReadSection(QStringLiteral("SQL"))) {
             const QString value = file.ReadString(QStringLiteral("SQL"), column, QString());
-            const db::FieldType type = tipoCampo(*main, CampoConsultaGuardada(column, alias));
-            if (const std::optional<QString> condition = CondicionConsultaGuardada(column, value, type))
+            const db::FieldType type = fieldTypeOf(*main, SavedQueryField(column, alias));
+            if (const std::optional<QString> condition = SavedQueryCondition(column, value, type))
                 conditions << *condition;
         }
-        where = CondicionesConsultaGuardada(conditions, alias, codEmpr);
+        where = SavedQueryWhere(conditions, alias, codEmpr);
         QStringList entries;
         for (const QString &key : file.ReadSection(QStringLiteral("ORDER")))
             entries << file.ReadString(QStringLiteral("ORDER"), key, QString());
-        order = OrdenConsultaGuardada(entries);
+        order = SavedQueryOrder(entries);
     } catch (...) {
         main->Close();
         throw;
     }
-    abrirConsulta(*main, m_baseSql, where, order, alias, codEmpr);
+    reopenQuery(*main, m_baseSql, where, order, alias, codEmpr);
     DBGFrm->setFocus();
 }
 
@@ -262,10 +262,10 @@ void TfrmFormaMaestro::buildDateFilterControls()
     if (SpFecFiltr) return;
     auto *row = new QHBoxLayout(PnlFecFilt);
     row->setContentsMargins(2, 0, 2, 0);
-    EdtFecIfil = edicionFecha(PnlFecFilt, QStringLiteral("EdtFecIfil"), QStringLiteral("Desde"));
-    EdtFecFfil = edicionFecha(PnlFecFilt, QStringLiteral("EdtFecFfil"), QStringLiteral("Hasta"));
-    new FiltroEdicionFecha(*this, *EdtFecIfil);
-    new FiltroEdicionFecha(*this, *EdtFecFfil);
+    EdtFecIfil = dateEdit(PnlFecFilt, QStringLiteral("EdtFecIfil"), QStringLiteral("Desde"));
+    EdtFecFfil = dateEdit(PnlFecFilt, QStringLiteral("EdtFecFfil"), QStringLiteral("Hasta"));
+    new DateEditFilter(*this, *EdtFecIfil);
+    new DateEditFilter(*this, *EdtFecFfil);
     SpFecFiltr = new ui::SpeedButton(PnlFecFilt);
     SpFecFiltr->setObjectName(QStringLiteral("SpFecFiltr"));
     SpFecFiltr->setFixedSize(23, 22);
@@ -288,23 +288,23 @@ void TfrmFormaMaestro::SpFiltroFechaClick()
 
 void TfrmFormaMaestro::SpFecFiltrClick()
 {
-    rtl::DateTime inicio, fin;
-    for (auto [edit, date] : {std::pair{EdtFecIfil, &inicio}, std::pair{EdtFecFfil, &fin}}) {
+    rtl::DateTime first, last;
+    for (auto [edit, date] : {std::pair{EdtFecIfil, &first}, std::pair{EdtFecFfil, &last}}) {
         if (rtl::TryStrToDate(edit->text().trimmed(), *date)) continue;
         edit->setFocus();
         throw rtl::EConvertError(QStringLiteral("Formato de Fecha no válido"));
     }
-    if (fin < inicio)
+    if (last < first)
         throw rtl::Exception(
             QStringLiteral("Fechas de Auditoria inconsistentes: La fecha inicial no puede ser mayor a la final"));
     data::SClientDataSet *main = MainQuery();
     if (!main) return;
-    const QString alias = aliasDe(*main);
+    const QString alias = aliasOf(*main);
     const int codEmpr = rtl::Application::instance().Tag;
-    const TFiltroFecha filtro = FiltroFechaAuditoria(alias);
-    abrirConsulta(*main, m_baseSql, filtro.condiciones, filtro.orden, alias, codEmpr, [&](db::Params &params) {
-        params.ParamByName(QStringLiteral("PDT_ACT_HORA_INIC")).setAsDateTime(inicio);
-        params.ParamByName(QStringLiteral("PDT_ACT_HORA_FINA")).setAsDateTime(fin.addDays(1));
+    const AuditDateFilter filter = AuditDateConditions(alias);
+    reopenQuery(*main, m_baseSql, filter.conditions, filter.order, alias, codEmpr, [&](db::Params &params) {
+        params.ParamByName(QStringLiteral("PDT_ACT_HORA_INIC")).setAsDateTime(first);
+        params.ParamByName(QStringLiteral("PDT_ACT_HORA_FINA")).setAsDateTime(last.addDays(1));
         params.ParamByName(QStringLiteral("P_COD_EMPR")).setAsInteger(codEmpr);
     });
     PnlFecFilt->hide();
@@ -312,7 +312,7 @@ void TfrmFormaMaestro::SpFecFiltrClick()
 
 bool TfrmFormaMaestro::EdtFecFiltKeyPress(QLineEdit &, QChar key)
 {
-    return TeclaFechaPermitida(key, rtl::FormatSettings::global().DateSeparator);
+    return DateKeyAllowed(key, rtl::FormatSettings::global().DateSeparator);
 }
 
 void TfrmFormaMaestro::EdtFecFiltExit(QLineEdit &edit)

@@ -105,7 +105,7 @@ TFrmGnAcerc::TFrmGnAcerc(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::MSW
         move(screen->availableGeometry().center() - rect().center());
 }
 
-QString TFrmGnAcerc::AvisoDerechos()
+QString TFrmGnAcerc::CopyrightNotice()
 {
     return QStringLiteral("© 1998-%1 %2").arg(rtl::DateTime::today().toDate().year()).arg(TfrmFormaMaestro::makersNotice());
 }
@@ -119,7 +119,7 @@ void TFrmGnAcerc::PGn_Acercade(const QString &applicationName, const QString &fi
     FFechaServidor = fechaServidor;
     FVersionCliente = versionCliente;
     FFechaCliente = fechaCliente;
-    LblCprght->setText(AvisoDerechos());
+    LblCprght->setText(CopyrightNotice());
 }
 
 void TFrmGnAcerc::showEvent(QShowEvent *event)
@@ -146,7 +146,7 @@ void TFrmGnAcerc::FormShow()
     nVersionServidor->setText(FVersionServidor);
     const double freeMb = double(rtl::Platform::FreeDiskBytes(QDir::currentPath())) / (1024.0 * 1024.0);
     lblLibre->setText(rtl::FormatFloat(QStringLiteral("#,#"), freeMb) + QStringLiteral(" MB libres"));
-    LblCprght->setText(AvisoDerechos());
+    LblCprght->setText(CopyrightNotice());
 }
 
 } // namespace framework

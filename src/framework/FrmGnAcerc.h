@@ -17,7 +17,7 @@ public:
     // The figures and texts the window shows; runs when it is shown.
     void FormShow();
     // The maker's notice with the year range up to the current year.
-    static QString AvisoDerechos();
+    static QString CopyrightNotice();
 
     QLabel *ImgLogo = nullptr;
     QLabel *LblCaption = nullptr;

@@ -108,7 +108,7 @@ TFrmGnUpdate::TFrmGnUpdate(QWidget *parent)
     SpeedButton2->OnClick = [this] { done(ui::mrCancel); };
 }
 
-void TFrmGnUpdate::PLsGn_GenerarEstructura(const db::DataSet &dataSet, TGnListaCampos &lista, bool upperCase)
+void TFrmGnUpdate::PLsGn_GenerarEstructura(const db::DataSet &dataSet, UpdateFields &lista, bool upperCase)
 {
     const db::Fields &fields = dataSet.Fields();
     for (int i = 0; i < fields.Count(); ++i) {
@@ -119,35 +119,35 @@ void TFrmGnUpdate::PLsGn_GenerarEstructura(const db::DataSet &dataSet, TGnListaC
     }
 }
 
-void TFrmGnUpdate::PLsGn_LiberarEstructura(TGnListaCampos &lista)
+void TFrmGnUpdate::PLsGn_LiberarEstructura(UpdateFields &lista)
 {
     lista.clear();
 }
 
-bool TFrmGnUpdate::FboGn_EstructurarCambios(const TGnListaCampos &lista, QString &pares, bool upperCase)
+bool TFrmGnUpdate::FboGn_EstructurarCambios(const UpdateFields &lista, QString &pares, bool upperCase)
 {
     pares.clear();
-    if (!mostrar(lista, TGnSalida::Pares, upperCase)) return false;
+    if (!mostrar(lista, UpdateOutput::Pairs, upperCase)) return false;
     pares = FCAmposBloqueo;
     return true;
 }
 
-bool TFrmGnUpdate::FboGn_EstructurarUpdate(const TGnListaCampos &lista, bool upperCase, const QString &,
+bool TFrmGnUpdate::FboGn_EstructurarUpdate(const UpdateFields &lista, bool upperCase, const QString &,
                                            QString &sql, const db::ClientDataSet &dataSet)
 {
     return FboGn_EstructurarUpdate(lista, upperCase, dataSet.CommandText(), sql);
 }
 
-bool TFrmGnUpdate::FboGn_EstructurarUpdate(const TGnListaCampos &lista, bool upperCase,
+bool TFrmGnUpdate::FboGn_EstructurarUpdate(const UpdateFields &lista, bool upperCase,
                                            const QString &commandText, QString &sql)
 {
     sql.clear();
-    if (!mostrar(lista, TGnSalida::Sentencia, upperCase)) return false;
-    sql = GnGenerarUpdate(Valores(), upperCase, commandText);
+    if (!mostrar(lista, UpdateOutput::Statement, upperCase)) return false;
+    sql = UpdateStatement(Valores(), upperCase, commandText);
     return !sql.isEmpty();
 }
 
-bool TFrmGnUpdate::mostrar(const TGnListaCampos &lista, TGnSalida salida, bool upperCase)
+bool TFrmGnUpdate::mostrar(const UpdateFields &lista, UpdateOutput salida, bool upperCase)
 {
     fSalida = salida;
     fUpperCase = upperCase;
@@ -158,12 +158,12 @@ bool TFrmGnUpdate::mostrar(const TGnListaCampos &lista, TGnSalida salida, bool u
     return ui::Dialogs::instance().runModal(*this) == ui::mrYes;
 }
 
-void TFrmGnUpdate::llenarGrilla(const TGnListaCampos &lista)
+void TFrmGnUpdate::llenarGrilla(const UpdateFields &lista)
 {
     fLista = lista;
     StrngGrdUpdate->setRowCount(int(lista.size()));
     for (int row = 0; row < lista.size(); ++row) {
-        const TGnCampoUpdate &campo = lista[row];
+        const UpdateField &campo = lista[row];
         StrngGrdUpdate->setItem(row, Descripcion, cell(campo.DisplayLabel, true, false));
         StrngGrdUpdate->setItem(row, Campo, cell(campo.FieldName, false, false));
         StrngGrdUpdate->setItem(row, Tipo, cell(campo.Tipo, false, false));
@@ -171,9 +171,9 @@ void TFrmGnUpdate::llenarGrilla(const TGnListaCampos &lista)
     }
 }
 
-TGnListaCampos TFrmGnUpdate::Valores() const
+UpdateFields TFrmGnUpdate::Valores() const
 {
-    TGnListaCampos valores = fLista;
+    UpdateFields valores = fLista;
     for (int row = 0; row < valores.size() && row < StrngGrdUpdate->rowCount(); ++row) {
         const QTableWidgetItem *item = StrngGrdUpdate->item(row, Valor);
         valores[row].Valor = item ? item->text() : QString();
@@ -198,13 +198,13 @@ void TFrmGnUpdate::aceptar()
     // Moving the current cell commits a value still in its editor.
     StrngGrdUpdate->setCurrentIndex(QModelIndex());
     EdtCampos->setFocus();
-    const TGnListaCampos valores = Valores();
-    const QString pares = GnGenerarPares(valores, fUpperCase);
+    const UpdateFields valores = Valores();
+    const QString pares = UpdatePairs(valores, fUpperCase);
     if (pares.isEmpty()) {
         ui::Dialogs::instance().ShowMessage(QStringLiteral("No Existen Modificaciones Para Actualizar!!!"));
         return;
     }
-    const QString refusal = GnValidarValores(valores, fSalida);
+    const QString refusal = ValidateUpdateValues(valores, fSalida);
     if (!refusal.isEmpty()) {
         ui::Dialogs::instance().MessageDlg(refusal, ui::mtWarning, ui::mbOK);
         return;

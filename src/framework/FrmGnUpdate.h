@@ -26,19 +26,19 @@ public:
     explicit TFrmGnUpdate(QWidget *parent = nullptr);
 
     // Appends a description of every column of the dataset a group update may change.
-    static void PLsGn_GenerarEstructura(const db::DataSet &dataSet, TGnListaCampos &lista, bool upperCase);
-    static void PLsGn_LiberarEstructura(TGnListaCampos &lista);
+    static void PLsGn_GenerarEstructura(const db::DataSet &dataSet, UpdateFields &lista, bool upperCase);
+    static void PLsGn_LiberarEstructura(UpdateFields &lista);
 
     // True when the user accepted; `pares` holds the pairs.
-    bool FboGn_EstructurarCambios(const TGnListaCampos &lista, QString &pares, bool upperCase);
+    bool FboGn_EstructurarCambios(const UpdateFields &lista, QString &pares, bool upperCase);
     // True when the user accepted and a statement was built for the rows `commandText` selects.
-    bool FboGn_EstructurarUpdate(const TGnListaCampos &lista, bool upperCase, const QString &codUsua,
+    bool FboGn_EstructurarUpdate(const UpdateFields &lista, bool upperCase, const QString &codUsua,
                                  QString &sql, const db::ClientDataSet &dataSet);
-    bool FboGn_EstructurarUpdate(const TGnListaCampos &lista, bool upperCase, const QString &commandText,
+    bool FboGn_EstructurarUpdate(const UpdateFields &lista, bool upperCase, const QString &commandText,
                                  QString &sql);
 
     // The descriptions with the values now in the grid, in row order.
-    TGnListaCampos Valores() const;
+    UpdateFields Valores() const;
     // The "field=value" pairs of the last accepted showing.
     QString FCAmposBloqueo;
 
@@ -50,13 +50,13 @@ public:
     QLabel *Image1 = nullptr;
 
 private:
-    bool mostrar(const TGnListaCampos &lista, TGnSalida salida, bool upperCase);
-    void llenarGrilla(const TGnListaCampos &lista);
+    bool mostrar(const UpdateFields &lista, UpdateOutput salida, bool upperCase);
+    void llenarGrilla(const UpdateFields &lista);
     void buscar(const QString &text);
     void aceptar();
 
-    TGnListaCampos fLista;
-    TGnSalida fSalida = TGnSalida::Pares;
+    UpdateFields fLista;
+    UpdateOutput fSalida = UpdateOutput::Pairs;
     bool fUpperCase = false;
 };
 

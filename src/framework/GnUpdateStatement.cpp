@@ -10,16 +10,16 @@ namespace framework {
 
 namespace {
 
-QString valueOf(const TGnCampoUpdate &campo, bool upperCase)
+QString valueOf(const UpdateField &campo, bool upperCase)
 {
     const QString value = campo.Valor.trimmed();
     return upperCase && campo.Tipo == QLatin1String("S") ? value.toUpper() : value;
 }
 
-QString setClause(const TGnListaCampos &campos, bool upperCase)
+QString setClause(const UpdateFields &campos, bool upperCase)
 {
     QString clause;
-    for (const TGnCampoUpdate &campo : campos) {
+    for (const UpdateField &campo : campos) {
         const QString value = valueOf(campo, upperCase);
         if (value.isEmpty() || campo.Tipo.trimmed().isEmpty()) continue; // refused before
         clause += clause.isEmpty() ? QStringLiteral("set ") : QStringLiteral(", ");
@@ -31,14 +31,14 @@ QString setClause(const TGnListaCampos &campos, bool upperCase)
 
 } // namespace
 
-QString GnValidarValores(const TGnListaCampos &campos, TGnSalida salida)
+QString ValidateUpdateValues(const UpdateFields &campos, UpdateOutput salida)
 {
-    for (const TGnCampoUpdate &campo : campos) {
+    for (const UpdateField &campo : campos) {
         const QString value = campo.Valor.trimmed();
         if (value.isEmpty()) continue;
         const QString name = campo.DisplayLabel.trimmed().isEmpty() ? campo.FieldName.trimmed()
                                                                     : campo.DisplayLabel.trimmed();
-        if (salida == TGnSalida::Pares) {
+        if (salida == UpdateOutput::Pairs) {
             if (value.contains(QLatin1Char(',')))
                 return QStringLiteral("El valor de \"%1\" no puede contener comas.").arg(name);
         } else if (campo.Tipo.trimmed().isEmpty()) {
@@ -51,17 +51,17 @@ QString GnValidarValores(const TGnListaCampos &campos, TGnSalida salida)
     return QString();
 }
 
-QString GnGenerarPares(const TGnListaCampos &campos, bool upperCase)
+QString UpdatePairs(const UpdateFields &campos, bool upperCase)
 {
     QStringList pairs;
-    for (const TGnCampoUpdate &campo : campos) {
+    for (const UpdateField &campo : campos) {
         const QString value = valueOf(campo, upperCase);
         if (!value.isEmpty()) pairs << campo.FieldName.trimmed() + QLatin1Char('=') + value;
     }
     return pairs.join(QLatin1Char(','));
 }
 
-QString GnGenerarUpdate(const TGnListaCampos &campos, bool upperCase, const QString &commandText)
+QString UpdateStatement(const UpdateFields &campos, bool upperCase, const QString &commandText)
 {
     const QString set = setClause(campos, upperCase);
     if (set.isEmpty()) return QString();

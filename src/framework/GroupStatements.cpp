@@ -76,9 +76,9 @@ QString InlineParameters(const QString &statement, const db::Params &params)
 QString GeneralLogTable(const QString &tipo, const QString &statement)
 {
     const QString text = statement.toUpper();
-    const qsizetype end = PosPalabra(SqlSinLiterales(text), tipo == QLatin1String("E") ? QStringLiteral("SET")
+    const qsizetype end = WordPosition(SqlWithoutLiterals(text), tipo == QLatin1String("E") ? QStringLiteral("SET")
                                                                                       : QStringLiteral("WHERE"));
-    return QuitarPalabras(text.left(end), {QStringLiteral("DELETE"), QStringLiteral("UPDATE"), QStringLiteral("FROM")})
+    return RemoveWords(text.left(end), {QStringLiteral("DELETE"), QStringLiteral("UPDATE"), QStringLiteral("FROM")})
         .trimmed();
 }
 

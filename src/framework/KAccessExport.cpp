@@ -118,7 +118,7 @@ TKAccessExport::TKAccessExport(QObject *owner) : QObject(owner)
     FSaveDialog.defaultExt = QStringLiteral("sqlite");
 }
 
-QString TKAccessExport::DefinicionColumna(const db::Field &field)
+QString TKAccessExport::ColumnDefinition(const db::Field &field)
 {
     switch (field.DataType()) {
     case db::ftString:
@@ -146,12 +146,12 @@ QString TKAccessExport::DefinicionColumna(const db::Field &field)
     }
 }
 
-QList<db::Field *> TKAccessExport::Columnas(const db::DataSet &dataSet, const QStringList &campos)
+QList<db::Field *> TKAccessExport::Columns(const db::DataSet &dataSet, const QStringList &campos)
 {
     QList<db::Field *> fields;
     for (const QString &name : campos) {
         db::Field *field = dataSet.FindField(name);
-        if (field && field->FieldKind() == db::fkData && !DefinicionColumna(*field).isEmpty()) fields << field;
+        if (field && field->FieldKind() == db::fkData && !ColumnDefinition(*field).isEmpty()) fields << field;
     }
     return fields;
 }
@@ -159,7 +159,7 @@ QList<db::Field *> TKAccessExport::Columnas(const db::DataSet &dataSet, const QS
 QString TKAccessExport::CreateTable(const db::DataSet &dataSet, const QStringList &campos)
 {
     QStringList definitions;
-    for (const db::Field *field : Columnas(dataSet, campos)) definitions << identifier(field->FieldName()) + DefinicionColumna(*field);
+    for (const db::Field *field : Columns(dataSet, campos)) definitions << identifier(field->FieldName()) + ColumnDefinition(*field);
     return QStringLiteral("CREATE TABLE ") + identifier(dataSet.objectName()) + QStringLiteral(" (")
          + definitions.join(QLatin1Char(',')) + QLatin1Char(')');
 }
@@ -190,8 +190,8 @@ void TKAccessExport::escribir(const QString &fileName)
     check(db.get(), opened);
     db::DataSet &source = *FDataSet;
     const SourceSetAside aside(source);
-    const QList<db::Field *> fields = Columnas(source, FCampos);
-    run(db.get(), CreateTable(source, FCampos));
+    const QList<db::Field *> fields = Columns(source, FFields);
+    run(db.get(), CreateTable(source, FFields));
 
     QStringList marks;
     for (int i = 0; i < fields.size(); ++i) marks << QStringLiteral("?");

@@ -21,25 +21,25 @@ public:
     explicit TKAccessExport(QObject *owner = nullptr);
 
     void SetDataset(db::DataSet *dataSet) { FDataSet = dataSet; }
-    void SetCampos(const QStringList &campos) { FCampos = campos; }
+    void SetFields(const QStringList &campos) { FFields = campos; }
     // Asks for the file and writes it; a cancelled dialog writes nothing. Errors are raised with
     // their own message and leave no half-written file.
     void ExportarDataSet();
 
     // The column definition of a field (" VARCHAR (40)", " DOUBLE"...); empty for types without one.
-    static QString DefinicionColumna(const db::Field &field);
+    static QString ColumnDefinition(const db::Field &field);
     // "CREATE TABLE name (...)" for the chosen fields of dataSet that get a column.
     static QString CreateTable(const db::DataSet &dataSet, const QStringList &campos);
 
     ui::FileRequest FSaveDialog;
 
     // The chosen data fields that get a column, in the chosen order.
-    static QList<db::Field *> Columnas(const db::DataSet &dataSet, const QStringList &campos);
+    static QList<db::Field *> Columns(const db::DataSet &dataSet, const QStringList &campos);
 
 private:
     void escribir(const QString &fileName);
 
-    QStringList FCampos;
+    QStringList FFields;
     QPointer<db::DataSet> FDataSet;
 };
 

@@ -50,7 +50,7 @@ int TKDatasetToExportList::IndexOf(const db::ClientDataSet *dataSet) const
     return -1;
 }
 
-QStringList TKDatasetToExportList::Titulos(const QStringList &fixedTitles) const
+QStringList TKDatasetToExportList::Titles(const QStringList &fixedTitles) const
 {
     QStringList titles;
     for (const QString &title : fixedTitles) {

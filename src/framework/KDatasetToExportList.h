@@ -44,7 +44,7 @@ public:
     int Count() const { return int(fItems.size()); }
     TKDatasetToExportItem &Items(int index) const { return *fItems.at(size_t(index)); }
     // The non-empty fixed titles, trimmed, then the title of every item.
-    QStringList Titulos(const QStringList &fixedTitles) const;
+    QStringList Titles(const QStringList &fixedTitles) const;
 
 private:
     std::vector<std::unique_ptr<TKDatasetToExportItem>> fItems;

@@ -71,8 +71,8 @@ MainSelect ReadMainSelect(const QString &sql)
     select.singleTable = !select.table.isEmpty() && i >= end && !hasWord(tokens, u"JOIN", 0, tokens.size());
     if (where < 0) return select;
     const qsizetype order = orderBy(tokens, where + 1);
-    select.condition = oneLine(tokens, SqlMayusculas(sql), where, order);
-    if (!hasWord(tokens, u"SELECT", where, order)) select.condition = QuitarAlias(select.condition, select.alias);
+    select.condition = oneLine(tokens, SqlUpperCase(sql), where, order);
+    if (!hasWord(tokens, u"SELECT", where, order)) select.condition = RemoveAlias(select.condition, select.alias);
     return select;
 }
 

@@ -55,7 +55,7 @@ QChar outsideChar(QChar c)
 
 } // namespace
 
-QString SqlMayusculas(const QString &sql)
+QString SqlUpperCase(const QString &sql)
 {
     const QList<Place> place = places(sql);
     QString text = sql;
@@ -67,7 +67,7 @@ QString SqlMayusculas(const QString &sql)
     return text;
 }
 
-QString SqlSinLiterales(const QString &sql)
+QString SqlWithoutLiterals(const QString &sql)
 {
     const QList<Place> place = places(sql);
     QString text = sql;
@@ -76,7 +76,7 @@ QString SqlSinLiterales(const QString &sql)
     return text;
 }
 
-qsizetype PosPalabra(const QString &masked, const QString &word, qsizetype from)
+qsizetype WordPosition(const QString &masked, const QString &word, qsizetype from)
 {
     // The masked text holds no literal, so a word token spelling `word` is the whole word.
     const rtl::SqlTokens tokens(masked);
@@ -85,7 +85,7 @@ qsizetype PosPalabra(const QString &masked, const QString &word, qsizetype from)
     return -1;
 }
 
-QString QuitarAlias(const QString &sql, const QString &alias)
+QString RemoveAlias(const QString &sql, const QString &alias)
 {
     if (alias.isEmpty()) return sql;
     const rtl::SqlTokens tokens(sql);
@@ -98,7 +98,7 @@ QString QuitarAlias(const QString &sql, const QString &alias)
     return text;
 }
 
-QString QuitarPalabras(const QString &sql, const QStringList &words)
+QString RemoveWords(const QString &sql, const QStringList &words)
 {
     const rtl::SqlTokens tokens(sql);
     QString text;
@@ -108,7 +108,7 @@ QString QuitarPalabras(const QString &sql, const QStringList &words)
     return text;
 }
 
-QStringList PartirEnAnd(const QString &text)
+QStringList SplitAtAnd(const QString &text)
 {
     const rtl::SqlTokens tokens(text);
     QStringList pieces;
@@ -123,7 +123,7 @@ QStringList PartirEnAnd(const QString &text)
     return pieces;
 }
 
-QString ValorSql(const QString &text)
+QString SqlValue(const QString &text)
 {
     const QString value = text.trimmed();
     const rtl::SqlTokens tokens(value);

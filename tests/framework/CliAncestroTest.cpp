@@ -102,7 +102,7 @@ TEST(ExportListTest, ADatasetIsListedOnce)
     TKDatasetToExportList &list = *window.DatasetToExportList();
     ASSERT_EQ(list.Count(), 2);
     EXPECT_EQ(list.Items(0).SQLInicial(), "SELECT * FROM NM_VELSO");
-    EXPECT_EQ(list.Titulos({" Principal ", "  "}), QStringList({"Principal", "Detalle", "Otro"}));
+    EXPECT_EQ(list.Titles({" Principal ", "  "}), QStringList({"Principal", "Detalle", "Otro"}));
     window.ExportarConDetalle_Eliminar(&detail);
     EXPECT_EQ(list.IndexOf(&detail), -1);
     EXPECT_EQ(list.IndexOf(&other), 0);

@@ -18,7 +18,7 @@ namespace {
 
 const char *kSql = "SELECT * FROM NM_VELSO A WHERE A.COD_EMPR = 1 ORDER BY A.COD_EMPL";
 
-TGnListaCampos columnas()
+UpdateFields columnas()
 {
     return {{"COD_EMPL", "Código de Empleado", "N", ""},
             {"EST_DDJJ", "Estado de la Declaración", "S", ""},
@@ -132,10 +132,10 @@ TEST(FrmGnUpdateTest, ColumnsOfTheDatasetThatMayBeUpdated)
         if (QLatin1String(f.name) == QLatin1String("NOM_CALC")) field->setFieldKind(db::fkCalculated);
     }
     cds.CreateDataSet();
-    TGnListaCampos lista;
+    UpdateFields lista;
     TFrmGnUpdate::PLsGn_GenerarEstructura(cds, lista, true);
     QStringList described;
-    for (const TGnCampoUpdate &campo : lista) described << campo.FieldName + ":" + campo.Tipo;
+    for (const UpdateField &campo : lista) described << campo.FieldName + ":" + campo.Tipo;
     EXPECT_EQ(described, QStringList({"NOM_EMPL:S", "NRO_DIAS:N", "FEC_ASUM:D", "FEC_SOLO:", "IMP_MONT:N"}));
     EXPECT_EQ(lista.at(0).DisplayLabel, "Etiqueta nom_empl");
     TFrmGnUpdate::PLsGn_LiberarEstructura(lista);

@@ -6,9 +6,9 @@ using namespace framework;
 
 namespace {
 
-TGnListaCampos campos(std::initializer_list<TGnCampoUpdate> list)
+UpdateFields campos(std::initializer_list<UpdateField> list)
 {
-    return TGnListaCampos(list);
+    return UpdateFields(list);
 }
 
 const QString kStamps = ", ACT_USUA = :PST_COD_USUA, ACT_HORA = :PDT_ACT_HORA, ACT_ESTA = :PST_ACT_ESTA ";
@@ -17,7 +17,7 @@ const QString kStamps = ", ACT_USUA = :PST_COD_USUA, ACT_HORA = :PDT_ACT_HORA, A
 
 struct UpdateCase {
     const char *sql;
-    TGnListaCampos campos;
+    UpdateFields campos;
     const char *expected; // statement without the stamps: table part, SET clause, condition
 };
 
@@ -28,7 +28,7 @@ TEST_P(GnUpdateSqlTest, BuildsStatement)
     const UpdateCase &c = GetParam();
     QString expected = QString::fromUtf8(c.expected);
     expected.replace("<STAMPS>", kStamps);
-    EXPECT_EQ(GnGenerarUpdate(c.campos, false, c.sql), expected);
+    EXPECT_EQ(UpdateStatement(c.campos, false, c.sql), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -56,19 +56,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(GnUpdateTest, NothingToUpdateGivesNoStatement)
 {
-    EXPECT_TRUE(GnGenerarUpdate(campos({{"EST_DDJJ", "Estado", "S", "  "}}), false, "SELECT * FROM T").isEmpty());
+    EXPECT_TRUE(UpdateStatement(campos({{"EST_DDJJ", "Estado", "S", "  "}}), false, "SELECT * FROM T").isEmpty());
 }
 
 TEST(GnUpdateTest, PairsInRowOrderAndUpperCaseForText)
 {
     const auto list = campos({{"A", "a", "N", "1"}, {"C", "c", "S", ""}, {"B", "b", "S", " x "}});
-    EXPECT_EQ(GnGenerarPares(list, false), "A=1,B=x");
-    EXPECT_EQ(GnGenerarPares(list, true), "A=1,B=X");
+    EXPECT_EQ(UpdatePairs(list, false), "A=1,B=x");
+    EXPECT_EQ(UpdatePairs(list, true), "A=1,B=X");
 }
 
 struct RefusalCase {
-    TGnCampoUpdate campo;
-    TGnSalida salida;
+    UpdateField campo;
+    UpdateOutput salida;
     bool refused;
 };
 
@@ -77,21 +77,21 @@ class GnValidarTest : public testing::TestWithParam<RefusalCase> {};
 TEST_P(GnValidarTest, RefusesWhatTheOutputCannotCarry)
 {
     const RefusalCase &c = GetParam();
-    EXPECT_EQ(!GnValidarValores({c.campo}, c.salida).isEmpty(), c.refused);
+    EXPECT_EQ(!ValidateUpdateValues({c.campo}, c.salida).isEmpty(), c.refused);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Values, GnValidarTest,
-    testing::Values(RefusalCase{{"F", "Fecha", "", "01/01/2024"}, TGnSalida::Sentencia, true},
-                    RefusalCase{{"F", "Fecha", "", "01/01/2024"}, TGnSalida::Pares, false},
-                    RefusalCase{{"N", "Num", "N", "1; DELETE FROM X"}, TGnSalida::Sentencia, true},
-                    RefusalCase{{"N", "Num", "N", "-1.5"}, TGnSalida::Sentencia, false},
-                    RefusalCase{{"S", "Nombre", "S", "Perez, Juan"}, TGnSalida::Pares, true},
-                    RefusalCase{{"S", "Nombre", "S", "Perez, Juan"}, TGnSalida::Sentencia, false},
-                    RefusalCase{{"F", "Fecha", "", "  "}, TGnSalida::Sentencia, false}));
+    testing::Values(RefusalCase{{"F", "Fecha", "", "01/01/2024"}, UpdateOutput::Statement, true},
+                    RefusalCase{{"F", "Fecha", "", "01/01/2024"}, UpdateOutput::Pairs, false},
+                    RefusalCase{{"N", "Num", "N", "1; DELETE FROM X"}, UpdateOutput::Statement, true},
+                    RefusalCase{{"N", "Num", "N", "-1.5"}, UpdateOutput::Statement, false},
+                    RefusalCase{{"S", "Nombre", "S", "Perez, Juan"}, UpdateOutput::Pairs, true},
+                    RefusalCase{{"S", "Nombre", "S", "Perez, Juan"}, UpdateOutput::Statement, false},
+                    RefusalCase{{"F", "Fecha", "", "  "}, UpdateOutput::Statement, false}));
 
 TEST(GnValidarTest, MessageNamesTheColumn)
 {
-    EXPECT_EQ(GnValidarValores({{"FEC_X", "Fecha de Alta", "", "1"}}, TGnSalida::Sentencia),
+    EXPECT_EQ(ValidateUpdateValues({{"FEC_X", "Fecha de Alta", "", "1"}}, UpdateOutput::Statement),
               "El campo \"Fecha de Alta\" no se puede actualizar en grupo: su tipo de dato no lo permite.");
 }

@@ -26,8 +26,8 @@ TEST(FilterStatements, AliasOfTheMainTable)
         {"SELECT 'FROM NM_VELSO Z', V.* FROM NM_VELSO V", "V"},
         {"SELECT * FROM BI_EMPLE B WHERE B.COD_EMPL IN (SELECT COD_EMPL FROM NM_VELSO Y)", ""},
     };
-    for (const Case &c : cases) EXPECT_EQ(AliasTablaPrincipal(c.sql, "NM_VELSO"), c.alias) << c.sql;
-    EXPECT_EQ(AliasTablaPrincipal("SELECT * FROM NM_VELSO A", ""), "");
+    for (const Case &c : cases) EXPECT_EQ(MainTableAlias(c.sql, "NM_VELSO"), c.alias) << c.sql;
+    EXPECT_EQ(MainTableAlias("SELECT * FROM NM_VELSO A", ""), "");
 }
 
 TEST(FilterStatements, HostFilterRebuiltWithTheAlias)
@@ -42,32 +42,32 @@ TEST(FilterStatements, HostFilterRebuiltWithTheAlias)
         // A value holding the word AND is one piece.
         {"AND NOM_EMPL = 'FERNANDO AND LUIS'", "", " AND NOM_EMPL = 'FERNANDO AND LUIS'"},
     };
-    for (const Case &c : cases) EXPECT_EQ(ReconstruirFiltroHost(c.filter, c.alias), c.rebuilt) << c.filter;
+    for (const Case &c : cases) EXPECT_EQ(RebuildHostFilter(c.filter, c.alias), c.rebuilt) << c.filter;
 
     const QSet<QString> columns = {"COD_EMPL", "NOM_EMPL", "A.COD_EMPL", "A.NOM_EMPL"};
-    EXPECT_NO_THROW(VerificarFiltroHost(" AND A.COD_EMPL = 5 AND UPPER(A.NOM_EMPL) = 'ANA'", columns));
+    EXPECT_NO_THROW(CheckHostFilter(" AND A.COD_EMPL = 5 AND UPPER(A.NOM_EMPL) = 'ANA'", columns));
     for (const char *refused : {" AND COD_EMPL = 5 OR 1=1; DELETE FROM NM_VELSO", " AND COD_EMPL IN (SELECT COD_USUA FROM GN_USUAR)",
                                 " AND CLA_USUA = 'X'"})
-        EXPECT_THROW(VerificarFiltroHost(refused, columns), rtl::Exception) << refused;
+        EXPECT_THROW(CheckHostFilter(refused, columns), rtl::Exception) << refused;
 }
 
 TEST(FilterStatements, PairsOfTheHostFilter)
 {
     QString text = QStringLiteral("AND COD_EMPL = 5 AND UPPER(NOM_EMPL) = 'X' and Nro_Cont='0001'");
     QString column, value;
-    EXPECT_TRUE(ExtraerParFiltro(text, column, value));
+    EXPECT_TRUE(TakeFilterPair(text, column, value));
     EXPECT_EQ(column, "COD_EMPL");
     EXPECT_EQ(value, "5");
-    EXPECT_TRUE(ExtraerParFiltro(text, column, value));
+    EXPECT_TRUE(TakeFilterPair(text, column, value));
     EXPECT_EQ(column, "NOM_EMPL");
     EXPECT_EQ(value, "X");
-    EXPECT_FALSE(ExtraerParFiltro(text, column, value));
+    EXPECT_FALSE(TakeFilterPair(text, column, value));
     EXPECT_EQ(column, "NRO_CONT");
     EXPECT_EQ(value, "0001");
     EXPECT_TRUE(text.isEmpty());
 
     text = QStringLiteral("AND NOM_EMPL = 'SUPERMAN'");
-    EXPECT_FALSE(ExtraerParFiltro(text, column, value));
+    EXPECT_FALSE(TakeFilterPair(text, column, value));
     EXPECT_EQ(value, "SUPERMAN");
 }
 
@@ -100,23 +100,23 @@ TEST(FilterStatements, SavedQueryConditions)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.value);
-        const std::optional<QString> condition = CondicionConsultaGuardada(c.column, c.value, c.type);
+        const std::optional<QString> condition = SavedQueryCondition(c.column, c.value, c.type);
         ASSERT_EQ(condition.has_value(), c.condition != nullptr);
         if (condition) {
             EXPECT_EQ(*condition, c.condition);
         }
     }
-    EXPECT_THROW(CondicionConsultaGuardada("COD_EMPL", "BETWEEN 1 AND 9) OR (1=1", db::ftFloat), rtl::Exception);
-    EXPECT_EQ(CampoConsultaGuardada("a.nom_empl", "A"), "NOM_EMPL");
-    EXPECT_EQ(CampoConsultaGuardada("nom_empl", ""), "NOM_EMPL");
+    EXPECT_THROW(SavedQueryCondition("COD_EMPL", "BETWEEN 1 AND 9) OR (1=1", db::ftFloat), rtl::Exception);
+    EXPECT_EQ(SavedQueryField("a.nom_empl", "A"), "NOM_EMPL");
+    EXPECT_EQ(SavedQueryField("nom_empl", ""), "NOM_EMPL");
 
-    EXPECT_EQ(CondicionesConsultaGuardada({"X=1", "Y=2"}, "A", 3), "WHERE A.COD_EMPR = 3 AND X=1 and Y=2");
-    EXPECT_EQ(CondicionesConsultaGuardada({"X=1"}, "", 3), "WHERE COD_EMPR = 3 AND X=1");
-    EXPECT_EQ(CondicionesConsultaGuardada({}, "", 3), "WHERE COD_EMPR = 3");
-    EXPECT_EQ(OrdenConsultaGuardada({"COD_EMPL - DESC"}), "ORDER BY COD_EMPL DESC");
-    EXPECT_EQ(OrdenConsultaGuardada({"COD_EMPL - DESC", "FEC_INGR - ASC"}), "ORDER BY COD_EMPL DESC,FEC_INGR ASC");
-    EXPECT_EQ(OrdenConsultaGuardada({}), "");
-    EXPECT_THROW(OrdenConsultaGuardada({"COD_EMPL; DROP - ASC"}), rtl::Exception);
+    EXPECT_EQ(SavedQueryWhere({"X=1", "Y=2"}, "A", 3), "WHERE A.COD_EMPR = 3 AND X=1 and Y=2");
+    EXPECT_EQ(SavedQueryWhere({"X=1"}, "", 3), "WHERE COD_EMPR = 3 AND X=1");
+    EXPECT_EQ(SavedQueryWhere({}, "", 3), "WHERE COD_EMPR = 3");
+    EXPECT_EQ(SavedQueryOrder({"COD_EMPL - DESC"}), "ORDER BY COD_EMPL DESC");
+    EXPECT_EQ(SavedQueryOrder({"COD_EMPL - DESC", "FEC_INGR - ASC"}), "ORDER BY COD_EMPL DESC,FEC_INGR ASC");
+    EXPECT_EQ(SavedQueryOrder({}), "");
+    EXPECT_THROW(SavedQueryOrder({"COD_EMPL; DROP - ASC"}), rtl::Exception);
 }
 
 TEST(FilterStatements, BaseSqlCut)
@@ -141,23 +141,23 @@ TEST(FilterStatements, BaseSqlCut)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.base);
         QString where = c.where;
-        EXPECT_EQ(CortarSqlBase(c.base, where, c.alias, 1), c.cut);
+        EXPECT_EQ(CutBaseSql(c.base, where, c.alias, 1), c.cut);
         EXPECT_EQ(where, c.whereAfter);
     }
 }
 
 TEST(FilterStatements, AuditDateFilter)
 {
-    const TFiltroFecha alias = FiltroFechaAuditoria("A");
-    EXPECT_EQ(alias.condiciones, "WHERE A.COD_EMPR = :P_COD_EMPR AND A.ACT_HORA >= :PDT_ACT_HORA_INIC AND "
+    const AuditDateFilter alias = AuditDateConditions("A");
+    EXPECT_EQ(alias.conditions, "WHERE A.COD_EMPR = :P_COD_EMPR AND A.ACT_HORA >= :PDT_ACT_HORA_INIC AND "
                                  "A.ACT_HORA < :PDT_ACT_HORA_FINA");
-    EXPECT_EQ(alias.orden, "ORDER BY A.ACT_HORA");
-    const TFiltroFecha plain = FiltroFechaAuditoria("");
-    EXPECT_EQ(plain.condiciones,
+    EXPECT_EQ(alias.order, "ORDER BY A.ACT_HORA");
+    const AuditDateFilter plain = AuditDateConditions("");
+    EXPECT_EQ(plain.conditions,
               "WHERE COD_EMPR = :P_COD_EMPR AND ACT_HORA >= :PDT_ACT_HORA_INIC AND ACT_HORA < :PDT_ACT_HORA_FINA");
-    EXPECT_EQ(plain.orden, "ORDER BY ACT_HORA");
+    EXPECT_EQ(plain.order, "ORDER BY ACT_HORA");
     for (QChar key : {QChar('0'), QChar('9'), QChar('/'), QChar(8), QChar('\t'), QChar('\r'), QChar(7)})
-        EXPECT_TRUE(TeclaFechaPermitida(key, '/')) << int(key.unicode());
-    for (QChar key : {QChar('a'), QChar('-'), QChar(' '), QChar('.')}) EXPECT_FALSE(TeclaFechaPermitida(key, '/'));
-    EXPECT_TRUE(TeclaFechaPermitida('-', '-'));
+        EXPECT_TRUE(DateKeyAllowed(key, '/')) << int(key.unicode());
+    for (QChar key : {QChar('a'), QChar('-'), QChar(' '), QChar('.')}) EXPECT_FALSE(DateKeyAllowed(key, '/'));
+    EXPECT_TRUE(DateKeyAllowed('-', '-'));
 }

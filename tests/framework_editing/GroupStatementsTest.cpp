@@ -57,7 +57,7 @@ TEST_P(GroupStatementsMainQuery, BothBuildersReadTheSameTableAndCondition)
     const MainQueryCase &c = GetParam();
     const QString table = QString::fromUtf8(c.table), condition = QString::fromUtf8(c.condition);
     EXPECT_EQ(GroupDeleteStatement(QString::fromUtf8(c.sql)), QStringList({" DELETE ", table + ' ' + condition}));
-    EXPECT_EQ(GnGenerarUpdate({{"EST_DDJJ", "Estado", "S", "R"}}, false, QString::fromUtf8(c.sql)),
+    EXPECT_EQ(UpdateStatement({{"EST_DDJJ", "Estado", "S", "R"}}, false, QString::fromUtf8(c.sql)),
               "Update " + table + " set  EST_DDJJ = 'R', ACT_USUA = :PST_COD_USUA, ACT_HORA = :PDT_ACT_HORA, "
                                   "ACT_ESTA = :PST_ACT_ESTA " + condition);
 }
@@ -134,9 +134,9 @@ TEST(SqlText, LiteralsAndValues)
     const Case cases[] = {{"10", "10"}, {" -2.5 ", "-2.5"}, {"'ANA'", "'ANA'"}, {"'O''N'", "'O''N'"},
                           {"5 OR 1=1", "'5 OR 1=1'"}, {"'a' OR 'b'='b'", "'''a'' OR ''b''=''b'''"},
                           {"01/02/2020", "'01/02/2020'"}};
-    for (const Case &c : cases) EXPECT_EQ(ValorSql(c.value), c.sql) << c.value;
-    EXPECT_EQ(QuitarPalabras("WHERE A = 'where' and where(B)", {"WHERE"}), " A = 'where' and (B)");
-    EXPECT_EQ(PartirEnAnd(" AND COD_EMPL = 5 AND NOM_EMPL = 'FERNANDO AND LUIS' and X=1"),
+    for (const Case &c : cases) EXPECT_EQ(SqlValue(c.value), c.sql) << c.value;
+    EXPECT_EQ(RemoveWords("WHERE A = 'where' and where(B)", {"WHERE"}), " A = 'where' and (B)");
+    EXPECT_EQ(SplitAtAnd(" AND COD_EMPL = 5 AND NOM_EMPL = 'FERNANDO AND LUIS' and X=1"),
               QStringList({"COD_EMPL = 5", "NOM_EMPL = 'FERNANDO AND LUIS'", "X=1"}));
 }
 
@@ -145,10 +145,10 @@ TEST(SqlText, LiteralsAndValues)
 TEST(SqlText, UpperCaseAndMaskedTextsKeepPositions)
 {
     const QString sql = "select 'a''b', \"Nom\" from t -- x\nwhere /* c */ E'x' = $$y$$";
-    EXPECT_EQ(SqlMayusculas(sql), "SELECT 'a''b', \"Nom\" FROM T      WHERE /* C */ E'x' = $$y$$");
-    EXPECT_EQ(SqlSinLiterales(sql), "SELECT '####', \"###\" FROM T #### WHERE ####### E'#' = $$#$$");
-    EXPECT_EQ(PosPalabra(SqlSinLiterales(sql), "WHERE"), sql.indexOf("where"));
-    EXPECT_EQ(PosPalabra(SqlSinLiterales("SELECT 'FROM' FROM_X, X FROM T"), "FROM"), 24);
+    EXPECT_EQ(SqlUpperCase(sql), "SELECT 'a''b', \"Nom\" FROM T      WHERE /* C */ E'x' = $$y$$");
+    EXPECT_EQ(SqlWithoutLiterals(sql), "SELECT '####', \"###\" FROM T #### WHERE ####### E'#' = $$#$$");
+    EXPECT_EQ(WordPosition(SqlWithoutLiterals(sql), "WHERE"), sql.indexOf("where"));
+    EXPECT_EQ(WordPosition(SqlWithoutLiterals("SELECT 'FROM' FROM_X, X FROM T"), "FROM"), 24);
 }
 
 TEST(GroupStatements, ParametersOfTheMainQueryBecomeLiterals)

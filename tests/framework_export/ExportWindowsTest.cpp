@@ -94,7 +94,7 @@ QStringList offered(const QString &tipoUsuario, bool onlyData)
     Empleados empleados;
     QStringList names;
     for (const db::Field *field : empleados.data.Fields())
-        if (TFrmExcelex::CampoOfrecido(*field, tipoUsuario, onlyData)) names << field->FieldName();
+        if (TFrmExcelex::IsOffered(*field, tipoUsuario, onlyData)) names << field->FieldName();
     return names;
 }
 
@@ -152,7 +152,7 @@ TEST_F(ExportWindows, SelectionWindowMovesColumnsBothWays)
         w.SpdBttnAsociaTodo->click();
         w.resize(560, 400);
         uisupport::saveScreenshot(w, QStringLiteral("export-column-selection"));
-        chosen = w.CamposSeleccionados();
+        chosen = w.SelectedFields();
         w.BitBtn2->click();
     });
     window.PStGn_CamposExp(&empleados.data, QStringLiteral("A"));
@@ -210,7 +210,7 @@ TEST_F(ExportWindows, DatabaseFileLeavesOutColumnsWithoutAType)
     empleados.data.Next();
     TKAccessExport access;
     access.SetDataset(&empleados.data);
-    access.SetCampos(campos);
+    access.SetFields(campos);
     const QString file = folder.filePath(QStringLiteral("empleados.sqlite"));
     dialogs().answerFile(file);
     access.ExportarDataSet();
@@ -234,7 +234,7 @@ TEST_F(ExportWindows, DatabaseFileFailureLeavesNoFileAndTheSourceAsItWas)
     Empleados empleados;
     TKAccessExport access;
     access.SetDataset(&empleados.data);
-    access.SetCampos({"IND_ACTI"}); // no column at all: the table cannot be made
+    access.SetFields({"IND_ACTI"}); // no column at all: the table cannot be made
     const QString file = folder.filePath(QStringLiteral("vacia.sqlite"));
     dialogs().answerFile(file);
     EXPECT_THROW(access.ExportarDataSet(), rtl::EDatabaseError);
