@@ -151,7 +151,8 @@ void RegisterValorEscrito(Report &report)
 {
     report.registerFunction(QStringLiteral("ValorEscrito"), [](const rtl::VariantList &arguments) {
         return rtl::Variant(MontoEscrito(arguments.value(0).toDouble()));
-    });
+    }, {QStringLiteral("Funciones Pravel"), QStringLiteral("Function ValorEscrito(pExValor:Extended):string;"),
+        QStringLiteral("Convierte un valor numérico a Letras")});
 }
 
 } // namespace reports

@@ -5,6 +5,7 @@
 #include "db/DataSet.h"
 #include "db/Field.h"
 #include "reports/DynamicReports.h"
+#include "reports/designer/ReportDesigner.h"
 #include "ui/Dialogs.h"
 #include "ui/Guarded.h"
 
@@ -100,11 +101,12 @@ void TFrmUDRepor::build()
     auto *buttons = new QHBoxLayout;
     BtnGenerar = button(this, QStringLiteral("&Generar"));
     BtnPreview = button(this, QStringLiteral("&Preview"));
+    BtnDiseno = button(this, QStringLiteral("&Diseño"));
     BtnGuardar = button(this, QStringLiteral("&Guardar"));
     BtnGuardar->setToolTip(QStringLiteral("Guardar en el Menú"));
     BtnSalir = button(this, QStringLiteral("&Salir"));
     BtnPreview->setDefault(true);
-    for (auto *b : {BtnGenerar, BtnPreview, BtnGuardar, BtnSalir}) buttons->addWidget(b);
+    for (auto *b : {BtnGenerar, BtnPreview, BtnDiseno, BtnGuardar, BtnSalir}) buttons->addWidget(b);
     grid->addLayout(buttons, 4, 0, 1, 3);
     grid->setRowStretch(3, 1);  // the lists take the height the fixed window leaves
 
@@ -118,6 +120,7 @@ void TFrmUDRepor::build()
     connect(LstSeleccionados, &QListWidget::itemDoubleClicked, this, ui::guarded([=] { toAvailable(false); }));
     connect(BtnGenerar, &QPushButton::clicked, this, ui::guarded([this] { Generar(); }));
     connect(BtnPreview, &QPushButton::clicked, this, ui::guarded([this] { Preview(); }));
+    connect(BtnDiseno, &QPushButton::clicked, this, ui::guarded([this] { Diseno(); }));
     connect(BtnGuardar, &QPushButton::clicked, this, ui::guarded([this] { Guardar(); }));
     connect(BtnSalir, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -187,7 +190,7 @@ int TFrmUDRepor::Mostrar()
 
 void TFrmUDRepor::setLayoutButtons(bool enabled)
 {
-    for (auto *b : {BtnPreview, BtnGuardar}) b->setEnabled(enabled);
+    for (auto *b : {BtnPreview, BtnDiseno, BtnGuardar}) b->setEnabled(enabled);
 }
 
 rtl::Variant TFrmUDRepor::variable(const QString &name) const
@@ -212,6 +215,12 @@ void TFrmUDRepor::Generar()
 }
 
 void TFrmUDRepor::Preview() { FrxReporte.ShowReport(); }
+
+void TFrmUDRepor::Diseno()
+{
+    ReportDesigner::edit(FrxReporte, this);
+    FrxReporte.PrepareReport();
+}
 
 void TFrmUDRepor::Guardar()
 {

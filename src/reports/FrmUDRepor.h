@@ -44,13 +44,15 @@ public:
     // The buttons' work, raising the error a click reports.
     void Generar();
     void Preview();
+    // Opens the designer on the working report and prepares it again afterwards.
+    void Diseno();
     void Guardar();
 
     controls::TKsListCodigo *LstDisponibles = nullptr;
     controls::TKsListCodigo *LstSeleccionados = nullptr;
     QLineEdit *EdtNombre = nullptr;
     QPushButton *BtnAgregar = nullptr, *BtnAgregarTodos = nullptr, *BtnQuitar = nullptr, *BtnQuitarTodos = nullptr;
-    QPushButton *BtnGenerar = nullptr, *BtnPreview = nullptr, *BtnGuardar = nullptr, *BtnSalir = nullptr;
+    QPushButton *BtnGenerar = nullptr, *BtnPreview = nullptr, *BtnDiseno = nullptr, *BtnGuardar = nullptr, *BtnSalir = nullptr;
 
     QString gStCodiUsua, gStNombProg, gStForma, gStTituloForma;
     int gSmCodiEmpr = 0;

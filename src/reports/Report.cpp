@@ -35,9 +35,10 @@ void Report::SetText(int index, const QString &text) { textObjectsOf(Design).at(
 
 void Report::setDataSet(const QString &name, db::DataSet *dataSet) { m_dataSets[name] = dataSet; }
 
-void Report::registerFunction(const QString &name, engine::Preparer::Function function)
+void Report::registerFunction(const QString &name, engine::Preparer::Function function, FunctionInfo info)
 {
     m_functions[name] = std::move(function);
+    m_functionInfo[name] = std::move(info);
 }
 
 engine::PreparedReport Report::PrepareReport()

@@ -15,6 +15,13 @@ namespace reports {
 
 class PreviewWindow;
 
+// How the designer lists a registered function.
+struct FunctionInfo {
+    QString category{};
+    QString declaration{};
+    QString description{};
+};
+
 class Report : public QObject, public language::TranslatableTexts {
     Q_OBJECT
 public:
@@ -28,7 +35,10 @@ public:
     engine::Design Design;
 
     void setDataSet(const QString &name, db::DataSet *dataSet);
-    void registerFunction(const QString &name, engine::Preparer::Function function);
+    void registerFunction(const QString &name, engine::Preparer::Function function, FunctionInfo info = {});
+    // What expressions can name, for the designer.
+    const std::map<QString, db::DataSet *> &dataSets() const { return m_dataSets; }
+    const std::map<QString, FunctionInfo> &functions() const { return m_functionInfo; }
     std::function<rtl::Variant(const QString &name)> OnGetValue;
     std::function<void(engine::PrintEvent &event)> OnBeforePrint;
     // Called with each preview window before it is shown (the master form's preview hook).
@@ -42,6 +52,7 @@ public:
 private:
     std::map<QString, db::DataSet *> m_dataSets;
     std::map<QString, engine::Preparer::Function> m_functions;
+    std::map<QString, FunctionInfo> m_functionInfo;
 };
 
 } // namespace reports

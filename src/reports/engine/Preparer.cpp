@@ -45,6 +45,23 @@ bool isText(const ReportObject &o) { return o.kind == ObjectKind::Text || o.kind
 
 } // namespace
 
+void appendObject(PreparedPage &page, const ReportObject &object, const Rect &rect, const QString &text,
+                  const QImage &image)
+{
+    if (object.kind == ObjectKind::Line) {
+        const unsigned side = rect.width >= rect.height ? FrameTop : FrameLeft;
+        page.boxes.push_back({rect, 0, side, object.frameWidth, object.frameColor});
+        return;
+    }
+    if (object.fill || object.frame)
+        page.boxes.push_back({rect, object.fill, object.frame, object.frameWidth, object.frameColor});
+    if (object.kind == ObjectKind::Picture) {
+        if (!image.isNull()) page.pictures.push_back({rect, image, object.centerPicture});
+    } else if (isText(object) && !text.isEmpty()) {
+        page.texts.push_back({rect, text, object.font, object.hAlign, object.vAlign, object.wordWrap, object.textColor});
+    }
+}
+
 rtl::Variant PrintEvent::value(const QString &dataSet, const QString &field) const
 {
     return m_preparer.fieldValue(dataSet, field, &object);
@@ -239,20 +256,8 @@ void Preparer::output(const ReportObject &object, const Placed &placed, double t
     Rect rect = placed.rect;
     rect.left += mm(m_design.page.leftMarginMm);
     rect.top += top;
-    if (object.kind == ObjectKind::Line) {
-        const unsigned side = rect.width >= rect.height ? FrameTop : FrameLeft;
-        m_page->boxes.push_back({rect, 0, side, object.frameWidth, object.frameColor});
-        return;
-    }
-    if (object.fill || object.frame)
-        m_page->boxes.push_back({rect, object.fill, object.frame, object.frameWidth, object.frameColor});
-    if (object.kind == ObjectKind::Picture) {
-        const QImage image = picture(object);
-        if (!image.isNull()) m_page->pictures.push_back({rect, image, object.centerPicture});
-    } else if (isText(object) && !placed.text.isEmpty()) {
-        m_page->texts.push_back({rect, placed.text, object.font, object.hAlign, object.vAlign, object.wordWrap,
-                                 object.textColor});
-    }
+    appendObject(*m_page, object, rect, placed.text,
+                 object.kind == ObjectKind::Picture ? picture(object) : QImage());
 }
 
 void Preparer::countLine(const Band &band)

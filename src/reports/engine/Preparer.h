@@ -21,6 +21,11 @@ namespace reports::engine {
 class Preparer;
 struct ExpressionNode;
 
+// Adds the primitives an object prints as at rect (paper coordinates), showing text and, for a
+// picture, image: what prepare puts on a page and the designer draws.
+void appendObject(PreparedPage &page, const ReportObject &object, const Rect &rect, const QString &text,
+                  const QImage &image);
+
 // What a before-print handler sees of the object about to print: its design, the text it will
 // show (which the handler may change) and the values of the row being printed.
 class PrintEvent {

@@ -1,0 +1,67 @@
+#pragma once
+// The report designer: a window on a report's design with the page view, the property panel,
+// insert, align, band and page actions, undo and redo, zoom, preview and saving the design back
+// into the report. It edits a copy; the report changes only when the user saves.
+#include <QDialog>
+#include <functional>
+#include <map>
+
+class QAction;
+class QComboBox;
+class QMenu;
+
+namespace reports {
+
+class Report;
+
+namespace designer {
+class DesignerModel;
+class DesignView;
+} // namespace designer
+
+class ReportDesigner : public QDialog {
+    Q_OBJECT
+public:
+    explicit ReportDesigner(Report &report, QWidget *parent = nullptr);
+    ~ReportDesigner() override;
+
+    // Opens the designer on the report, modally; true when the user saved changes into it.
+    static bool edit(Report &report, QWidget *parent = nullptr);
+
+    designer::DesignerModel &model() { return *m_model; }
+    designer::DesignView &view() { return *m_view; }
+    bool saved() const { return m_saved; }
+
+    // Writes the design into the report.
+    void Save();
+    // Shows the design as it is now in the preview, the report's own design untouched.
+    void Preview();
+    void PageSetup();
+    void Help();
+
+    // Asks whether to save changes that were not saved; closes unless the user cancels.
+    void reject() override;
+
+    // The actions, by objectName.
+    QAction *action(const QString &name) const;
+    QComboBox *cmbZoom = nullptr;
+
+private:
+    void build();
+    QAction *addAction(QMenu *menu, const char *name, const QString &text, std::function<void()> slot,
+                       const QKeySequence &shortcut = {});
+    void buildInsertMenu(QMenu *menu);
+    void buildBandMenu(QMenu *menu);
+    void buildAlignMenu(QMenu *menu);
+    void buildZoom(QMenu *menu);
+    void updateActions();
+
+    Report &m_report;
+    designer::DesignerModel *m_model;
+    designer::DesignView *m_view = nullptr;
+    std::map<QString, QAction *> m_actions;
+    QList<QAction *> m_needSelection, m_needSeveral;
+    bool m_saved = false;
+};
+
+} // namespace reports

@@ -1,0 +1,295 @@
+// The designer window on the offscreen platform, driven with the mouse and the keyboard as a
+// user drives it: select, move, resize, rubber band, insert, delete, undo, save back, close.
+#include "reports/designer/ReportDesigner.h"
+
+#include "reports/DynamicLayout.h"
+#include "reports/FrmUDRepor.h"
+#include "reports/Report.h"
+#include "reports/designer/DesignView.h"
+#include "reports/designer/DesignerModel.h"
+#include "reports/designer/PageSetupDialog.h"
+#include "reports/PreviewWindow.h"
+#include "rtl/Exception.h"
+
+#include "controls/KsListCodigo.h"
+#include "db/ClientDataSet.h"
+#include "uisupport/ScriptedDialogs.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBrowser>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace reports;
+using namespace reports::designer;
+using namespace reports::engine;
+
+constexpr int Data = 2;  // the master data band of the generated layout
+
+Design layout(int fields)
+{
+    QList<ChosenField> chosen;
+    for (int i = 1; i <= fields; ++i) chosen.append({QStringLiteral("Campo %1").arg(i), QStringLiteral("CAM_%1").arg(i)});
+    return DynamicLayout(chosen);
+}
+
+class DesignerWindow : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        report.Design = layout(3);
+        original = designToBytes(report.Design);
+        designer = std::make_unique<ReportDesigner>(report);
+        designer->show();
+        view().setZoom(1);
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        designer->model().undoStack().setClean();  // no question on closing
+    }
+
+    DesignView &view() { return designer->view(); }
+    DesignerModel &model() { return designer->model(); }
+    QWidget *viewport() { return view().viewport(); }
+    QPoint at(ObjectRef ref, double dx = 0, double dy = 0)
+    {
+        const Rect r = model().object(ref).rect;
+        return view().viewPoint(ref.band, {r.left + r.width / 2 + dx, r.top + r.height / 2 + dy});
+    }
+    Rect rect(ObjectRef ref) { return model().object(ref).rect; }
+    void drag(QPoint from, QPoint to, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::mousePress(viewport(), Qt::LeftButton, modifiers, from);
+        QTest::mouseMove(viewport(), (from + to) / 2);
+        QTest::mouseMove(viewport(), to);
+        QTest::mouseRelease(viewport(), Qt::LeftButton, modifiers, to);
+    }
+
+    Report report;
+    QByteArray original;
+    std::unique_ptr<ReportDesigner> designer;
+};
+
+TEST_F(DesignerWindow, MouseAndKeysEditTheDesignAndUndoGivesItBack)
+{
+    const ObjectRef first{Data, 0}, second{Data, 1};
+    const Rect start = rect(first);
+
+    QTest::mouseClick(viewport(), Qt::LeftButton, {}, at(first));
+    EXPECT_EQ(model().selection(), ObjectRefs{first});
+    QTest::keyClick(viewport(), Qt::Key_Right);
+    EXPECT_DOUBLE_EQ(rect(first).left, start.left + DesignView::Grid);
+    QTest::keyClick(viewport(), Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_DOUBLE_EQ(rect(first).top, start.top + 1);
+
+    // Dragged by 40 pixels at 100 %: 40 units, rounded to the millimetre grid.
+    drag(at(first), at(first, 40, 0));
+    EXPECT_NEAR(rect(first).left, start.left + DesignView::Grid + 11 * DesignView::Grid, 1e-9);
+
+    // Shift and a click adds the second; the right arrow moves both.
+    QTest::mouseClick(viewport(), Qt::LeftButton, Qt::ShiftModifier, at(second));
+    EXPECT_EQ(model().selection(), (ObjectRefs{first, second}));
+    const double secondLeft = rect(second).left;
+    QTest::keyClick(viewport(), Qt::Key_Left);
+    EXPECT_DOUBLE_EQ(rect(second).left, secondLeft - DesignView::Grid);
+
+    // A click on one of the selected objects selects it alone; its lower right handle resizes it.
+    QTest::mouseClick(viewport(), Qt::LeftButton, {}, at(second));
+    EXPECT_EQ(model().selection(), ObjectRefs{second});
+    const Rect before = rect(second);
+    const QPoint corner = view().viewPoint(Data, {before.right(), before.bottom()});
+    drag(corner, corner + QPoint(0, 19));
+    EXPECT_DOUBLE_EQ(rect(second).width, before.width);
+    EXPECT_NEAR(rect(second).height, before.height + 5 * DesignView::Grid, 1e-9);
+
+    QTest::keyClick(viewport(), Qt::Key_Delete);
+    EXPECT_EQ(model().design().bands[Data].objects.size(), 2);
+    EXPECT_TRUE(model().selection().isEmpty());
+
+    const int steps = model().undoStack().count();
+    EXPECT_EQ(steps, 6);
+    for (int i = 0; i < steps; ++i) QTest::keyClick(viewport(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(designToBytes(model().design()), original);
+    QTest::keyClick(viewport(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_NE(designToBytes(model().design()), original);
+}
+
+TEST_F(DesignerWindow, ARubberBandSelectsWhatItTouches)
+{
+    const Band &titles = model().design().bands[1];
+    // From the left of the first title to the middle of the second, below the silver bar's top.
+    const Rect t1 = titles.objects[1].rect, t2 = titles.objects[2].rect;
+    const QPoint from = view().viewPoint(1, {t1.left - 3, -DesignScene::CaptionHeight / 2});
+    const QPoint to = view().viewPoint(1, {t2.left + 5, t1.top + 5});
+    drag(from, to);
+    EXPECT_EQ(model().selection(), (ObjectRefs{{1, 0}, {1, 1}, {1, 2}}));
+    designer->action(QStringLiteral("actAlignBottom"))->trigger();
+    EXPECT_EQ(model().undoStack().count(), 1);
+    EXPECT_DOUBLE_EQ(model().design().bands[1].objects[2].rect.bottom(), titles.objects[0].rect.bottom());
+}
+
+TEST_F(DesignerWindow, AToolPlacesANewObjectWhereTheUserClicks)
+{
+    designer->action(QStringLiteral("actAddSummary"))->trigger();
+    const int summary = model().currentBand();
+    ASSERT_EQ(model().design().bands[summary].kind, BandKind::Summary);
+    designer->action(QStringLiteral("actInsertPages"))->trigger();
+    QTest::mouseClick(viewport(), Qt::LeftButton, {}, view().viewPoint(summary, {40, 8}));
+    ASSERT_EQ(model().design().bands[summary].objects.size(), 1);
+    const ReportObject &placed = model().design().bands[summary].objects[0];
+    EXPECT_EQ(placed.kind, ObjectKind::SystemText);
+    EXPECT_EQ(placed.text, QStringLiteral("Página [PAGE#] de [TOTALPAGES#]"));
+    EXPECT_NEAR(placed.rect.left, 11 * DesignView::Grid, 1e-9);
+    EXPECT_NEAR(placed.rect.top, 2 * DesignView::Grid, 1e-9);
+    EXPECT_FALSE(view().hasTool());
+
+    // The band's lower edge dragged down by 8 pixels: 2 mm taller.
+    const double height = model().design().bands[summary].height;
+    const QPoint edge = view().viewPoint(summary, {100, height});
+    drag(edge, edge + QPoint(0, 8));
+    EXPECT_NEAR(model().design().bands[summary].height, height + 2 * DesignView::Grid, 1e-9);
+}
+
+TEST_F(DesignerWindow, SavingPutsTheDesignIntoTheReportAndClosingAsksForUnsavedChanges)
+{
+    QTest::mouseClick(viewport(), Qt::LeftButton, {}, at({Data, 2}));
+    QTest::keyClick(viewport(), Qt::Key_Up);
+    EXPECT_EQ(designToBytes(report.Design), original);  // a copy is edited
+    QTest::keySequence(viewport(), QKeySequence::Save);
+    EXPECT_TRUE(designer->saved());
+    EXPECT_EQ(report.Design, model().design());
+    const QByteArray saved = designToBytes(report.Design);
+
+    QTest::keyClick(viewport(), Qt::Key_Up);
+    uisupport::dialogs().answer(ui::mrCancel, QStringLiteral("¿Desea guardar los cambios del diseño?"));
+    designer->reject();
+    EXPECT_TRUE(designer->isVisible());
+    uisupport::dialogs().answer(ui::mrNo);
+    designer->reject();
+    EXPECT_FALSE(designer->isVisible());
+    EXPECT_EQ(designToBytes(report.Design), saved);
+}
+
+TEST_F(DesignerWindow, PageSetupChangesPaperOrientationAndMargins)
+{
+    uisupport::dialogs().onModal([](QDialog &dialog) {
+        auto &setup = dynamic_cast<PageSetupDialog &>(dialog);
+        setup.cmbPaper->setCurrentIndex(2);
+        emit setup.cmbPaper->activated(2);  // A4
+        setup.cmbOrientation->setCurrentIndex(1);
+        setup.spnLeft->setValue(25);
+        setup.accept();
+    });
+    designer->action(QStringLiteral("actPageSetup"))->trigger();
+    const PageSetup &page = model().design().page;
+    EXPECT_EQ(page.paperWidthMm, 210);
+    EXPECT_EQ(page.paperHeightMm, 297);
+    EXPECT_EQ(page.orientation, Orientation::Landscape);
+    EXPECT_EQ(page.leftMarginMm, 25);
+    EXPECT_EQ(page.rightMarginMm, 10);
+    EXPECT_EQ(model().undoStack().count(), 1);
+
+    // Margins that leave nothing to print are refused and the dialog stays.
+    uisupport::dialogs().onModal([](QDialog &dialog) {
+        auto &setup = dynamic_cast<PageSetupDialog &>(dialog);
+        setup.spnLeft->setValue(150);
+        setup.spnRight->setValue(150);
+        uisupport::dialogs().answer(ui::mrOk, QStringLiteral("Los márgenes no dejan espacio para imprimir."));
+        setup.accept();
+        EXPECT_EQ(setup.result(), 0);
+        setup.reject();
+    });
+    designer->action(QStringLiteral("actPageSetup"))->trigger();
+    EXPECT_EQ(model().undoStack().count(), 1);
+}
+
+TEST_F(DesignerWindow, HelpSaysThereIsNoDesignScript)
+{
+    QString help;
+    uisupport::dialogs().onModal([&](QDialog &dialog) {
+        help = dialog.findChild<QTextBrowser *>(QStringLiteral("txtHelp"))->toPlainText();
+    });
+    designer->action(QStringLiteral("actHelp"))->trigger();
+    EXPECT_TRUE(help.contains(QStringLiteral("no tiene guión"))) << help.toStdString();
+}
+
+std::unique_ptr<db::ClientDataSet> dataSet(const QStringList &names, const QStringList &row)
+{
+    auto ds = std::make_unique<db::ClientDataSet>();
+    for (const QString &name : names) ds->FieldDefs().Add(name, db::ftString, 40);
+    ds->CreateDataSet();
+    rtl::VariantList values;
+    for (const QString &value : row) values.append(value);
+    ds->AppendRecord(values);
+    return ds;
+}
+
+QStringList previewTexts(const PreviewWindow &window)
+{
+    QStringList texts;
+    for (const auto &run : window.report().pages.value(0).texts) texts.append(run.text);
+    return texts;
+}
+
+TEST_F(DesignerWindow, PreviewShowsTheDesignAsItIsNowAndLeavesTheReportAlone)
+{
+    const auto data = dataSet({QStringLiteral("CAM_1"), QStringLiteral("CAM_2"), QStringLiteral("CAM_3")},
+                              {QStringLiteral("uno"), QStringLiteral("dos"), QStringLiteral("tres")});
+    const auto company = dataSet({QStringLiteral("NOM_EMPR"), QStringLiteral("NIT_EMPR"), QStringLiteral("BMP_REPO")},
+                                 {QStringLiteral("Empresa"), QStringLiteral("1"), QString()});
+    report.setDataSet(QStringLiteral("QryDatos"), data.get());
+    report.setDataSet(QStringLiteral("QryGnEmpre"), company.get());
+    ReportObject value = model().object({Data, 1});
+    value.text = QStringLiteral("<[QryDatos.\"CAM_2\"]>");
+    model().setObject({Data, 1}, value);
+    QStringList texts;
+    uisupport::dialogs().onModal([&](QDialog &dialog) { texts = previewTexts(dynamic_cast<PreviewWindow &>(dialog)); });
+    designer->action(QStringLiteral("actPreview"))->trigger();
+    EXPECT_TRUE(texts.contains(QStringLiteral("<dos>"))) << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("tres")));
+    EXPECT_EQ(designToBytes(report.Design), original);
+}
+
+TEST(CreationWindowDesign, OpensTheDesignerOnTheWorkingReportAndPreparesItAgain)
+{
+    const auto data = dataSet({QStringLiteral("NOM_EMPL")}, {QStringLiteral("Ana")});
+    const auto company = dataSet({QStringLiteral("NOM_EMPR"), QStringLiteral("NIT_EMPR"), QStringLiteral("BMP_REPO")},
+                                 {QStringLiteral("Empresa"), QStringLiteral("1"), QString()});
+    TFrmUDRepor window;
+    window.FrxReporte.setDataSet(QStringLiteral("QryDatos"), data.get());
+    window.FrxReporte.setDataSet(QStringLiteral("QryGnEmpre"), company.get());
+    window.CargarCampos(*data);
+    EXPECT_FALSE(window.BtnDiseno->isEnabled());
+    window.BtnAgregarTodos->click();
+    window.Generar();
+    ASSERT_TRUE(window.BtnDiseno->isEnabled());
+    const double left = window.FrxReporte.Design.bands[Data].objects[0].rect.left;
+    uisupport::dialogs().onModal([](QDialog &dialog) {
+        auto &designer = dynamic_cast<ReportDesigner &>(dialog);
+        designer.model().select({{Data, 0}});
+        QTest::keyClick(designer.view().viewport(), Qt::Key_Right);
+        designer.Save();
+        designer.accept();
+    });
+    window.BtnDiseno->click();
+    EXPECT_DOUBLE_EQ(window.FrxReporte.Design.bands[Data].objects[0].rect.left, left + DesignView::Grid);
+
+    // A broken expression left by the designer is reported when the report is prepared again.
+    uisupport::dialogs().onModal([](QDialog &dialog) {
+        auto &designer = dynamic_cast<ReportDesigner &>(dialog);
+        ReportObject o = designer.model().object({Data, 0});
+        o.text = QStringLiteral("[QryDatos.\"NO_EXISTE\"]");
+        designer.model().setObject({Data, 0}, o);
+        designer.Save();
+        designer.accept();
+    });
+    EXPECT_THROW(window.Diseno(), rtl::Exception);
+}
+
+} // namespace
