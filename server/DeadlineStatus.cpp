@@ -18,15 +18,24 @@ WorkingCalendar::WorkingCalendar(QList<QDate> workingDays)
     std::sort(m_workingDays.begin(), m_workingDays.end());
 }
 
-WorkingCalendar WorkingCalendar::load(Call &call, int company, int calendarType, QDate first, QDate last)
+namespace {
+
+const char *const kCalendarSql = "SELECT FEC_CALE, TIP_DIAS, IND_LABO FROM GN_CALEN "
+                                 "WHERE COD_EMPR = %1 AND COD_TIPC = %2 AND INI_TIPC = 'BI' "
+                                 "AND FEC_CALE >= %3 AND FEC_CALE <= %4";
+
+QString calendarSql(const Database &db)
 {
-    Database &db = call.db;
-    db.setScope(call.requireSession().scope({}));
-    const ResultSet r = db.clientQuery(QStringLiteral("SELECT FEC_CALE, TIP_DIAS, IND_LABO FROM GN_CALEN "
-                                                      "WHERE COD_EMPR = %1 AND COD_TIPC = %2 AND INI_TIPC = 'BI' "
-                                                      "AND FEC_CALE >= %3 AND FEC_CALE <= %4")
-                                           .arg(db.placeholder(1), db.placeholder(2), db.placeholder(3), db.placeholder(4)),
-                                       {company, calendarType, rtl::DateTime::fromDate(first), rtl::DateTime::fromDate(last)});
+    return QString::fromLatin1(kCalendarSql).arg(db.placeholder(1), db.placeholder(2), db.placeholder(3), db.placeholder(4));
+}
+
+rtl::VariantList calendarParams(int company, int calendarType, QDate first, QDate last)
+{
+    return {company, calendarType, rtl::DateTime::fromDate(first), rtl::DateTime::fromDate(last)};
+}
+
+WorkingCalendar fromRows(const ResultSet &r, QDate first, QDate last)
+{
     // A missing day would silently shorten every count across it.
     if (r.rows.size() != first.daysTo(last) + 1)
         throw rtl::Exception(QStringLiteral("El calendario de días hábiles no cubre del %1 al %2: no se pueden contar los días")
@@ -38,6 +47,20 @@ WorkingCalendar WorkingCalendar::load(Call &call, int company, int calendarType,
     return WorkingCalendar(working);
 }
 
+} // namespace
+
+WorkingCalendar WorkingCalendar::load(Call &call, int company, int calendarType, QDate first, QDate last)
+{
+    Database &db = call.db;
+    db.setScope(call.requireSession().scope({}));
+    return fromRows(db.clientQuery(calendarSql(db), calendarParams(company, calendarType, first, last)), first, last);
+}
+
+WorkingCalendar WorkingCalendar::loadInternal(Database &db, int company, int calendarType, QDate first, QDate last)
+{
+    return fromRows(db.query(calendarSql(db), calendarParams(company, calendarType, first, last)), first, last);
+}
+
 int WorkingCalendar::countAfter(QDate from, QDate to) const
 {
     const auto begin = std::upper_bound(m_workingDays.begin(), m_workingDays.end(), from);
@@ -45,26 +68,52 @@ int WorkingCalendar::countAfter(QDate from, QDate to) const
     return int(std::max<qsizetype>(0, end - begin));
 }
 
+bool WorkingCalendar::isWorkingDay(QDate day) const
+{
+    return std::binary_search(m_workingDays.begin(), m_workingDays.end(), day);
+}
+
+QString DeadlineSituation::text() const
+{
+    switch (kind) {
+    case NoLimit: return QStringLiteral("Sin plazo");
+    case Met: return QStringLiteral("Cumplido");
+    case MetLate: return QStringLiteral("Cumplido fuera de plazo (%1 días hábiles)").arg(days);
+    case Overdue: return QStringLiteral("Vencido (%1 días hábiles)").arg(days);
+    case DueToday: return QStringLiteral("Vence hoy");
+    case DueSoon: return QStringLiteral("Vence en %1 días hábiles").arg(days);
+    case InTime: return QStringLiteral("En plazo");
+    }
+    return {};
+}
+
+DeadlineSituation judgeDeadline(std::optional<QDate> limit, std::optional<QDate> fulfilled, QDate today,
+                                const CalendarReader &readCalendar)
+{
+    using S = DeadlineSituation;
+    if (!limit)
+        return {S::NoLimit};
+    if (fulfilled && *fulfilled <= *limit)
+        return {S::Met};
+    if (!fulfilled && today == *limit)
+        return {S::DueToday};
+    const QDate end = fulfilled ? *fulfilled : today;
+    const WorkingCalendar calendar = readCalendar(std::min(*limit, end), std::max(*limit, end));
+    if (fulfilled)
+        return {S::MetLate, std::max(1, calendar.countAfter(*limit, end))};
+    if (today > *limit)
+        // A day off right after the limit is already late: it counts as the first working day overdue.
+        return {S::Overdue, std::max(1, calendar.countAfter(*limit, today))};
+    const int left = calendar.countAfter(today, *limit);
+    return left <= kDeadlineWarningDays ? S{S::DueSoon, left} : S{S::InTime, left};
+}
+
 QString deadlineStatus(Call &call, int company, int calendarType, std::optional<QDate> limit,
                        std::optional<QDate> fulfilled, QDate today)
 {
-    if (!limit)
-        return QStringLiteral("Sin plazo");
-    if (fulfilled && *fulfilled <= *limit)
-        return QStringLiteral("Cumplido");
-    if (!fulfilled && today == *limit)
-        return QStringLiteral("Vence hoy");
-    const QDate end = fulfilled ? *fulfilled : today;
-    const QDate from = std::min(*limit, end);
-    const QDate to = std::max(*limit, end);
-    const WorkingCalendar calendar = WorkingCalendar::load(call, company, calendarType, from, to);
-    if (fulfilled)
-        return QStringLiteral("Cumplido fuera de plazo (%1 días hábiles)").arg(std::max(1, calendar.countAfter(*limit, end)));
-    if (today > *limit)
-        // A day off right after the limit is already late: it counts as the first working day overdue.
-        return QStringLiteral("Vencido (%1 días hábiles)").arg(std::max(1, calendar.countAfter(*limit, today)));
-    const int left = calendar.countAfter(today, *limit);
-    return left <= kDeadlineWarningDays ? QStringLiteral("Vence en %1 días hábiles").arg(left) : QStringLiteral("En plazo");
+    return judgeDeadline(limit, fulfilled, today, [&](QDate first, QDate last) {
+               return WorkingCalendar::load(call, company, calendarType, first, last);
+           }).text();
 }
 
 } // namespace server

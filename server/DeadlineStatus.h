@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QList>
+#include <functional>
 #include <optional>
 
 namespace server {
@@ -20,13 +21,31 @@ public:
     // Reads the calendar through the call's client connection, so only the call's companies
     // are seen; a span the calendar does not cover day by day is a clear error.
     static WorkingCalendar load(Call &call, int company, int calendarType, QDate first, QDate last);
+    // The same with the server's own connection, for the server's tasks that have no session.
+    static WorkingCalendar loadInternal(Database &db, int company, int calendarType, QDate first, QDate last);
 
     // Working days after from, up to and including to.
     int countAfter(QDate from, QDate to) const;
+    bool isWorkingDay(QDate day) const;
 
 private:
     QList<QDate> m_workingDays;
 };
+
+// Where a deadline stands on a day, and the working days late, overdue or left.
+struct DeadlineSituation {
+    enum Kind { NoLimit, Met, MetLate, Overdue, DueToday, DueSoon, InTime };
+    Kind kind = NoLimit;
+    int days = 0;
+
+    QString text() const;
+};
+
+// The calendar of the deadline over a span of days, read only when a count needs it.
+using CalendarReader = std::function<WorkingCalendar(QDate first, QDate last)>;
+
+DeadlineSituation judgeDeadline(std::optional<QDate> limit, std::optional<QDate> fulfilled, QDate today,
+                                const CalendarReader &calendar);
 
 // The status text of a deadline on the given day; the calendar is read only when a count is needed.
 QString deadlineStatus(Call &call, int company, int calendarType, std::optional<QDate> limit,

@@ -1,5 +1,6 @@
 #include "Demo.h"
 
+#include "Reminders.h"
 #include "Sessions.h"
 #include "rtl/Exception.h"
 
@@ -111,6 +112,16 @@ const char *noticeBody =
     "Entrega de RRHH a la CGR: del <<fivodjj>> al <<flvodjj>>    Entregada: <<fecrcum>>\n\n"
     "Atentamente,\nRecursos Humanos";
 
+const char *reminderBody =
+    "Estimado(a) <<nomempl>> <<apeempl>> (<<codempl>>):\n\n"
+    "Plazo: <<nomplaz>>\n"
+    "Situación: <<sitplaz>>    Fecha límite: <<fecplaz>>    Días hábiles: <<diaplaz>>\n"
+    "Contrato: <<nrocont>>    Cargo: <<codcarg>> - <<nomcarg>>\n"
+    "Oportunidad: <<opoentr>>    Estado: <<estddjj>>\n"
+    "Plazo de presentación: del <<finpdjj>> al <<flipdjj>>\n"
+    "Entrega de RRHH a la CGR: del <<fivodjj>> al <<flvodjj>>\n\n"
+    "Atentamente,\nRecursos Humanos";
+
 // The demo company's report logo: a 24-bit BMP drawn here (mountains under a sun on navy), so
 // that the demo carries no picture file.
 QByteArray demoLogo()
@@ -215,10 +226,15 @@ void createCompany(Database &db, int company, const QString &initials, const QSt
                QStringLiteral("COD_EMPR COD_PROG TIP_MAIL ASU_NTOM CUE_RPOM COR_EMPL COR_JEIN COR_JEES"),
                {{company, QStringLiteral("KNmVelso"), QStringLiteral("RE"),
                  QStringLiteral("Plazos de su Declaración Jurada - %1").arg(initials), QString::fromUtf8(noticeBody),
+                 QStringLiteral("S"), QStringLiteral("N"), QStringLiteral("N")},
+                {company, QStringLiteral("KNmVelso"), kReminderMailType,
+                 QStringLiteral("Recordatorio %1: <<sitplaz>> - <<nomplaz>>").arg(initials), QString::fromUtf8(reminderBody),
                  QStringLiteral("S"), QStringLiteral("N"), QStringLiteral("N")}});
-    insertRows(db, QStringLiteral("GN_CORNO"), QStringLiteral("COD_EMPR COD_PROG TIP_MAIL COD_EMPL NOM_EMPL APE_EMPL DIR_MAIL"),
-               {{company, QStringLiteral("KNmVelso"), QStringLiteral("RE"), people[1].code,
-                 QString::fromUtf8(people[1].first), QString::fromUtf8(people[1].last), QStringLiteral("rrhh@%1").arg(domain)}});
+    // Human resources' address gets the notices' copies and every reminder.
+    for (const QString &type : {QStringLiteral("RE"), kReminderMailType})
+        insertRows(db, QStringLiteral("GN_CORNO"), QStringLiteral("COD_EMPR COD_PROG TIP_MAIL COD_EMPL NOM_EMPL APE_EMPL DIR_MAIL"),
+                   {{company, QStringLiteral("KNmVelso"), type, people[1].code, QString::fromUtf8(people[1].first),
+                     QString::fromUtf8(people[1].last), QStringLiteral("rrhh@%1").arg(domain)}});
 }
 
 // The module's texts in English, as the translation service hands them out.

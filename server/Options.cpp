@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <QTime>
 #include <QUrl>
 
 namespace server {
@@ -50,6 +51,21 @@ void apply(Options &o, const QString &name, const QString &value)
     else if (name == QLatin1String("generate-declarations")) o.declarations = number(name, value);
     else if (name == QLatin1String("backup")) o.backupFile = value;
     else if (name == QLatin1String("restore")) o.restoreFile = value;
+    else if (name == QLatin1String("reminders-at")) {
+        if (!QTime::fromString(value, QStringLiteral("HH:mm")).isValid())
+            throw rtl::Exception(QStringLiteral("--reminders-at needs a time HH:MM, not \"%1\"").arg(value));
+        s.reminders.at = value;
+    }
+    else if (name == QLatin1String("reminder-days")) {
+        s.reminders.thresholds.clear();
+        for (const QString &days : value.split(u',', Qt::SkipEmptyParts))
+            s.reminders.thresholds.append(number(name, days.trimmed()));
+    }
+    else if (name == QLatin1String("reminders-date")) {
+        o.remindersDate = QDate::fromString(value, QStringLiteral("dd/MM/yyyy"));
+        if (!o.remindersDate.isValid())
+            throw rtl::Exception(QStringLiteral("--reminders-date needs a date DD/MM/YYYY, not \"%1\"").arg(value));
+    }
     else if (name == QLatin1String("smtp-url")) m.url = value;
     else if (name == QLatin1String("smtp-security")) {
         if (value != QLatin1String("starttls") && value != QLatin1String("ssl") && value != QLatin1String("none"))
@@ -82,7 +98,8 @@ void readSettingsFile(Options &o, const QString &path)
 }
 
 const QStringList flags{QStringLiteral("init-demo"), QStringLiteral("no-serve"), QStringLiteral("help"),
-                        QStringLiteral("print-pg-setup"), QStringLiteral("check-schema")};
+                        QStringLiteral("print-pg-setup"), QStringLiteral("check-schema"),
+                        QStringLiteral("send-reminders"), QStringLiteral("dry-run")};
 
 // The client role's URL: the owner's with the user "<owner>_client" and no password (taken from
 // the password file of libpq, ~/.pgpass, or the server's authentication rules).
@@ -122,6 +139,8 @@ Options parseOptions(const QStringList &arguments)
         else if (name == QLatin1String("help")) o.help = true;
         else if (name == QLatin1String("print-pg-setup")) o.printPgSetup = true;
         else if (name == QLatin1String("check-schema")) o.checkSchema = true;
+        else if (name == QLatin1String("send-reminders")) o.sendReminders = true;
+        else if (name == QLatin1String("dry-run")) o.dryRun = true;
         else if (name == QLatin1String("config")) readSettingsFile(o, value);
         else apply(o, name, value);
     }
@@ -134,6 +153,8 @@ Options parseOptions(const QStringList &arguments)
         s.keyFile = dataFolder() + QStringLiteral("/appserver.key");
     if (!o.backupFile.isEmpty() && !o.restoreFile.isEmpty())
         throw rtl::Exception(QStringLiteral("--backup and --restore do not go together"));
+    if (o.dryRun && !o.sendReminders)
+        throw rtl::Exception(QStringLiteral("--dry-run goes with --send-reminders"));
     if (s.tlsCert.isEmpty() != s.tlsKey.isEmpty())
         throw rtl::Exception(QStringLiteral("--tls-cert and --tls-key go together"));
     if (!s.database.startsWith(QLatin1String("postgres")))
@@ -185,6 +206,13 @@ QString usage()
         "  --smtp-user NAME --smtp-password-file FILE --smtp-from ADDRESS --smtp-ca-file FILE\n"
         "  --smtp-attempts N         deliveries tried before a mail is marked failed (default 5)\n"
         "  --smtp-retry-seconds N    pause before the first retry, doubled each time (default 30)\n"
+        "  --send-reminders          queue the deadline reminders due today and stop (delivered\n"
+        "                            now when --smtp-url is given, else by the serving server)\n"
+        "  --dry-run                 with --send-reminders: list the mails, one a line, queue none\n"
+        "  --reminders-date DD/MM/YYYY  with --send-reminders: the day they are due on (default today)\n"
+        "  --reminders-at HH:MM      queue the reminders due each day at this time (default: never)\n"
+        "  --reminder-days N,...     working days before a limit that a reminder goes out\n"
+        "                            (default 5,2,0; and once on the first working day overdue)\n"
         "  --config FILE             read name=value settings (option names without dashes)\n"
         "  --help                    this text\n"
         "  --version                 the server's version\n");

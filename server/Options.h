@@ -2,6 +2,7 @@
 #include "Database.h"
 #include "Settings.h"
 
+#include <QDate>
 #include <QStringList>
 
 namespace server {
@@ -16,6 +17,9 @@ struct Options {
     bool checkSchema = false;
     QString backupFile;  // --backup: write a copy of the database there and stop
     QString restoreFile; // --restore: fill the empty database from that copy and stop
+    bool sendReminders = false; // --send-reminders: queue the reminders due and stop
+    bool dryRun = false;        // with --send-reminders: only list them
+    QDate remindersDate = QDate::currentDate(); // the day they are due on
 };
 
 // Reads the command line (and a settings file named by --config, whose "name=value" lines use

@@ -34,6 +34,12 @@ QByteArray message(const QString &from, const QString &to, const QString &subjec
 
 } // namespace
 
+bool Outbox::usableAddress(const QString &address)
+{
+    static const QRegularExpression pattern(QStringLiteral(R"(^[^\s<>@,;"]+@[^\s<>@,;"]+$)"));
+    return pattern.match(address).hasMatch();
+}
+
 Outbox::Outbox(Pool &pool, SmtpSettings settings) : m_pool(pool), m_settings(std::move(settings)) { readPassword(); }
 
 void Outbox::readPassword()
@@ -83,6 +89,14 @@ void Outbox::stop()
     m_wake.notify_all();
     if (m_thread.joinable())
         m_thread.join();
+}
+
+void Outbox::deliverPending()
+{
+    if (m_settings.url.isEmpty())
+        return;
+    while (deliverDue() > 0) {
+    }
 }
 
 void Outbox::run()

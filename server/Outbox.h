@@ -26,11 +26,16 @@ public:
     Outbox(Pool &pool, SmtpSettings settings);
     ~Outbox();
 
+    // Whether the address can go in the envelope (one mailbox, nothing around it).
+    static bool usableAddress(const QString &address);
     // Stores the mail for delivery and answers its number. Raises on an unusable recipient.
     qint64 queue(Database &db, const Mail &mail);
     // Starts delivering (only when an SMTP server is configured).
     void start();
     void stop();
+    // Delivers what is due now, without the sender thread, until nothing is left due (only when
+    // an SMTP server is configured): a command that queued mail and stops.
+    void deliverPending();
     // Reads the SMTP password file again (an administrator changed it).
     void readPassword();
 

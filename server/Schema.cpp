@@ -80,6 +80,10 @@ const TableText tables[] = {
     {"PV_VERSI", "NUM_VERS:I* FEC_VERS:D! VER_SERV:C20", Internal},
     {"PV_OUTBX", "NUM_CORR:N* COD_EMPR:S COD_PROG:C20 COD_USUA:C8 DES_TINO:C250 ASU_NTOM:C255 CUE_RPOM:M "
                  "COD_EMPL:F NRO_CONT:C12 EST_CORR:C1 NUM_INTE:I FEC_PROX:D FEC_ENVI:D ERR_CORR:C250", Internal},
+    // Deadline reminders sent: one row per declaration, deadline (DDJJ, RRHH) and threshold in
+    // working days (-1 overdue); its key is what keeps servers from sending one twice.
+    {"PV_RECOR", "COD_EMPR:S* COD_EMPL:F* NRO_CONT:C12* OPO_ENTR:C1* FEC_ACAR:D* TIP_PLAZ:C4* NUM_UMBR:I* "
+                 "FEC_LIMI:D FEC_ENVI:D", Internal},
 };
 
 ColumnDef parseColumn(const QString &text)

@@ -1,5 +1,6 @@
 #pragma once
 // What the command line (or the settings file) tells the server.
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -14,6 +15,11 @@ struct SmtpSettings {
     QString caFile;
     int maxAttempts = 5;
     int firstRetrySeconds = 30;
+};
+
+struct ReminderSettings {
+    QList<int> thresholds{5, 2, 0}; // working days before a limit at which a reminder goes out
+    QString at;                     // "HH:MM": the daily run of the serving server; empty: none
 };
 
 struct Settings {
@@ -32,6 +38,7 @@ struct Settings {
     int connectionsPerClient = 64; // connections of one client address served at once
     QStringList relayServers;   // host:port of the servers Set_Appserver may name
     SmtpSettings smtp;
+    ReminderSettings reminders;
 };
 
 } // namespace server

@@ -7,6 +7,7 @@
 #include "Listener.h"
 #include "Methods.h"
 #include "Options.h"
+#include "Reminders.h"
 #include "rtl/Exception.h"
 
 #include <QCoreApplication>
@@ -94,6 +95,17 @@ int main(int argc, char **argv)
             auto db = app.pool().acquire();
             server::generateDeclarations(*db, options.declarations);
         }
+        server::Reminders reminders(app.pool(), app.outbox(), options.settings.reminders);
+        if (options.sendReminders) {
+            const QStringList lines = reminders.run(options.remindersDate, options.dryRun);
+            for (const QString &line : lines)
+                printf("%s\n", qPrintable(line));
+            printf(options.dryRun ? "%lld reminder mails due (dry run: none queued)\n" : "%lld reminder mails queued\n",
+                   qint64(lines.size()));
+            if (!options.dryRun)
+                app.outbox().deliverPending();
+            return 0;
+        }
         if (!options.serve)
             return 0;
         warnWithoutUsers(app);
@@ -112,7 +124,9 @@ int main(int argc, char **argv)
         });
         signalTaker.detach();
         app.outbox().start();
+        reminders.start();
         listener.run();
+        reminders.stop();
         app.outbox().stop();
         return 0;
     } catch (const rtl::Exception &e) {

@@ -1,7 +1,5 @@
 #include "DtmNmVelso.h"
 
-#include "NoticeText.h"
-
 #include "data/SClientDataSet.h"
 #include "data/SDCOMConnection.h"
 #include "db/Field.h"
@@ -423,35 +421,13 @@ bool TDtmNmVelso::noticeDue() const
 
 // --- notices
 
-QList<NoticePlaceholder> TDtmNmVelso::noticePlaceholders() const
+QList<rtl::NoticePlaceholder> TDtmNmVelso::noticePlaceholders() const
 {
-    auto detail = [this](const char *name) {
-        return std::optional(QryBiEmple->FieldByName(QString::fromLatin1(name))->AsString());
-    };
-    auto date = [this](const char *name) { return std::optional(noticeDate(dateOf(*field(name)))); };
-    auto code = [this](const char *name) { return field(name)->AsString(); };
-    return {
-        {"<<codempl>>", detail("COD_EMPL")},
-        {"<<nrocont>>", detail("NRO_CONT")},
-        {"<<nomempl>>", detail("NOM_EMPL")},
-        {"<<apeempl>>", detail("APE_EMPL")},
-        {"<<codcarg>>", detail("COD_CARG")},
-        {"<<nomcarg>>", detail("NOM_CARG")},
-        {"<<codccos>>", detail("COD_CCOS")},
-        {"<<nomccos>>", detail("NOM_CCOS")},
-        {"<<finpdjj>>", date("FIN_PDJJ")},
-        {"<<flipdjj>>", date("FLI_PDJJ")},
-        {"<<codtnom>>", detail("COD_TNOM")},
-        {"<<nomtnom>>", detail("NOM_TNOM")},
-        {"<<opoentr>>", occasionWord(code("OPO_ENTR"))},
-        {"<<estddjj>>", stateWord(code("EST_DDJJ"))},
-        {"<<cgrentr>>", deliveredWord(code("CGR_ENTR"))},
-        {"<<fecrcgr>>", date("FEC_RCGR")},
-        {"<<fenpdjj>>", date("FEN_PDJJ")},
-        {"<<fivodjj>>", date("FIV_ODJJ")},
-        {"<<flvodjj>>", date("FLV_ODJJ")},
-        {"<<fecrcum>>", date("FEC_RCUM")},
-    };
+    return rtl::declarationPlaceholders({
+        [this](const char *name) { return QryBiEmple->FieldByName(QString::fromLatin1(name))->AsString(); },
+        [this](const char *name) { return dateOf(*field(name)); },
+        [this](const char *name) { return field(name)->AsString(); },
+    });
 }
 
 void TDtmNmVelso::EnviarAvisos(const QString &tipoCorreo)
@@ -468,7 +444,7 @@ void TDtmNmVelso::EnviarAvisos(const QString &tipoCorreo)
 
     QryGnInfno->First();
     const QString subject = QryGnInfno->FieldByName(QStringLiteral("ASU_NTOM"))->AsString();
-    const QString body = fillNotice(QryGnInfno->FieldByName(QStringLiteral("CUE_RPOM"))->AsString(),
+    const QString body = rtl::fillNotice(QryGnInfno->FieldByName(QStringLiteral("CUE_RPOM"))->AsString(),
                                     noticePlaceholders());
     const rtl::Variant notice = rtl::VarArrayOf({company, fStCodProg, rtl::Session().gStCodUsua, subject,
                                                  body, employee, contract, recipient});

@@ -2,8 +2,7 @@
 // The data module of the sworn asset declarations: the declaration table with its rules (contract
 // fill-in, names, deadline dates on the company's calendar, audit stamps), the auxiliary datasets
 // behind them and the deadline notices.
-#include "NoticeText.h"
-
+#include "rtl/NoticeText.h"
 #include "rtl/Variant.h"
 
 #include <QHash>
@@ -77,7 +76,7 @@ private:
     void beforePost();
     void afterPost();
     bool noticeDue() const;
-    QList<NoticePlaceholder> noticePlaceholders() const;
+    QList<rtl::NoticePlaceholder> noticePlaceholders() const;
     rtl::Variant callServer(const QString &method, rtl::VariantList &args) const;
 
     QString fStCodProg;

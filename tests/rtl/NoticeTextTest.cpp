@@ -1,10 +1,10 @@
-#include "declarations/NoticeText.h"
+#include "rtl/NoticeText.h"
 
-#include "Printers.h"
+#include "support/Printers.h"
 
 #include <gtest/gtest.h>
 
-using namespace declarations;
+using namespace rtl;
 
 namespace {
 
