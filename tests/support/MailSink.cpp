@@ -39,6 +39,16 @@ int MailSink::count() const
     return int(mailFiles(m_folder.path()).size());
 }
 
+Mail MailSink::read(const QString &fileName) const
+{
+    QFile file(m_folder.filePath(fileName));
+    file.open(QIODevice::ReadOnly);
+    const QJsonObject o = QJsonDocument::fromJson(file.readAll()).object();
+    return Mail{o.value(QLatin1String("to")).toVariant().toStringList(), o.value(QLatin1String("from")).toString(),
+                o.value(QLatin1String("subject")).toString(), o.value(QLatin1String("body")).toString().remove(u'\r'),
+                o.value(QLatin1String("raw")).toString()};
+}
+
 std::optional<Mail> MailSink::waitFor(int total, int ms) const
 {
     QElapsedTimer timer;
@@ -46,12 +56,14 @@ std::optional<Mail> MailSink::waitFor(int total, int ms) const
     while (count() < total && timer.elapsed() < ms) QThread::msleep(50);
     const QStringList files = mailFiles(m_folder.path());
     if (files.size() < total) return std::nullopt;
-    QFile file(m_folder.filePath(files.value(total - 1)));
-    file.open(QIODevice::ReadOnly);
-    const QJsonObject o = QJsonDocument::fromJson(file.readAll()).object();
-    return Mail{o.value(QLatin1String("to")).toVariant().toStringList(), o.value(QLatin1String("from")).toString(),
-                o.value(QLatin1String("subject")).toString(), o.value(QLatin1String("body")).toString().remove(u'\r'),
-                o.value(QLatin1String("raw")).toString()};
+    return read(files.value(total - 1));
+}
+
+QList<Mail> MailSink::received() const
+{
+    QList<Mail> mails;
+    for (const QString &file : mailFiles(m_folder.path())) mails.append(read(file));
+    return mails;
 }
 
 } // namespace testsupport

@@ -30,8 +30,12 @@ public:
     // Waits until TOTAL messages have arrived; answers the last of them, nothing when they do not
     // arrive in time.
     std::optional<Mail> waitFor(int total, int ms = 20000) const;
+    // Every message received so far, in the order of arrival.
+    QList<Mail> received() const;
 
 private:
+    Mail read(const QString &fileName) const;
+
     QTemporaryDir m_folder;
     QProcess m_process;
     int m_port = 0;
