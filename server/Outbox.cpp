@@ -34,12 +34,6 @@ QByteArray message(const QString &from, const QString &to, const QString &subjec
 
 } // namespace
 
-bool Outbox::usableAddress(const QString &address)
-{
-    static const QRegularExpression pattern(QStringLiteral(R"(^[^\s<>@,;"]+@[^\s<>@,;"]+$)"));
-    return pattern.match(address).hasMatch();
-}
-
 Outbox::Outbox(Pool &pool, SmtpSettings settings) : m_pool(pool), m_settings(std::move(settings)) { readPassword(); }
 
 void Outbox::readPassword()

@@ -26,8 +26,6 @@ public:
     Outbox(Pool &pool, SmtpSettings settings);
     ~Outbox();
 
-    // Whether the address can go in the envelope (one mailbox, nothing around it).
-    static bool usableAddress(const QString &address);
     // Stores the mail for delivery and answers its number. Raises on an unusable recipient.
     qint64 queue(Database &db, const Mail &mail);
     // Starts delivering (only when an SMTP server is configured).

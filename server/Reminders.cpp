@@ -2,6 +2,7 @@
 
 #include "DeadlineStatus.h"
 #include "rtl/Exception.h"
+#include "rtl/MailHeaders.h"
 #include "rtl/NoticeText.h"
 
 #include <QDateTime>
@@ -159,7 +160,7 @@ QStringList recipients(const Row &row, const Template &t)
     if (t.toEmployee)
         candidates.prepend(row.text("BOX_MAIL").trimmed());
     for (const QString &address : candidates) {
-        if (!Outbox::usableAddress(address))
+        if (!rtl::IsMailAddress(address))
             fprintf(stderr, "reminders: %s: \"%s\" is not a usable mail address, left out\n", qPrintable(keyText(row)),
                     qPrintable(address));
         else if (!list.contains(address, Qt::CaseInsensitive))
