@@ -1,0 +1,145 @@
+#include "ChartBuilder.h"
+
+#include <QAreaSeries>
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QHorizontalBarSeries>
+#include <QLineSeries>
+#include <QPieSeries>
+#include <QValueAxis>
+
+#include <algorithm>
+
+namespace chartlib {
+
+namespace {
+
+double figure(std::optional<double> value) { return value.value_or(0.0); }
+
+// The value axis of a chart, from zero (or below, for negative figures) to above the largest.
+QValueAxis *valueAxis(const Pivot &pivot, double lowest, double highest)
+{
+    auto *axis = new QValueAxis;
+    axis->setTitleText(pivot.valueCaption());
+    axis->setRange(std::min(0.0, lowest), std::max(highest, lowest + 1.0));
+    axis->applyNiceNumbers();
+    axis->setLabelFormat(pivot.settings().aggregate == Aggregate::Count ? QStringLiteral("%.0f") : QStringLiteral("%.2f"));
+    return axis;
+}
+
+QBarCategoryAxis *categoryAxis(const Pivot &pivot)
+{
+    auto *axis = new QBarCategoryAxis;
+    axis->append(pivot.rows());
+    axis->setTitleText(pivot.rowCaption());
+    return axis;
+}
+
+void addAxes(QChart &chart, QAbstractAxis *categories, QAbstractAxis *values, bool horizontal)
+{
+    chart.addAxis(categories, horizontal ? Qt::AlignLeft : Qt::AlignBottom);
+    chart.addAxis(values, horizontal ? Qt::AlignBottom : Qt::AlignLeft);
+    for (QAbstractSeries *series : chart.series()) {
+        series->attachAxis(categories);
+        series->attachAxis(values);
+    }
+}
+
+void addBars(QChart &chart, const Pivot &pivot, bool horizontal)
+{
+    QAbstractBarSeries *series = horizontal ? static_cast<QAbstractBarSeries *>(new QHorizontalBarSeries)
+                                            : static_cast<QAbstractBarSeries *>(new QBarSeries);
+    double lowest = 0, highest = 0;
+    for (int c = 0; c < pivot.columns().size(); ++c) {
+        auto *set = new QBarSet(pivot.columns()[c]);
+        for (int r = 0; r < pivot.rows().size(); ++r) {
+            const double value = figure(pivot.value(r, c));
+            set->append(value);
+            lowest = std::min(lowest, value);
+            highest = std::max(highest, value);
+        }
+        series->append(set);
+    }
+    chart.addSeries(series);
+    addAxes(chart, categoryAxis(pivot), valueAxis(pivot, lowest, highest), horizontal);
+}
+
+void addLines(QChart &chart, const Pivot &pivot)
+{
+    double lowest = 0, highest = 0;
+    for (int c = 0; c < pivot.columns().size(); ++c) {
+        auto *series = new QLineSeries;
+        series->setName(pivot.columns()[c]);
+        series->setPointsVisible(true);
+        for (int r = 0; r < pivot.rows().size(); ++r) {
+            const double value = figure(pivot.value(r, c));
+            series->append(r, value);
+            lowest = std::min(lowest, value);
+            highest = std::max(highest, value);
+        }
+        chart.addSeries(series);
+    }
+    addAxes(chart, categoryAxis(pivot), valueAxis(pivot, lowest, highest), false);
+}
+
+// Each column's area stands on the one before it, so the top line is the row's sum.
+void addAreas(QChart &chart, const Pivot &pivot)
+{
+    const int rows = int(pivot.rows().size());
+    std::vector<double> base(size_t(rows), 0.0);
+    double lowest = 0, highest = 0;
+    QLineSeries *lower = nullptr;
+    for (int c = 0; c < pivot.columns().size(); ++c) {
+        auto *upper = new QLineSeries;
+        for (int r = 0; r < rows; ++r) {
+            base[size_t(r)] += figure(pivot.value(r, c));
+            upper->append(r, base[size_t(r)]);
+            lowest = std::min(lowest, base[size_t(r)]);
+            highest = std::max(highest, base[size_t(r)]);
+        }
+        auto *area = new QAreaSeries(upper, lower);
+        area->setName(pivot.columns()[c]);
+        chart.addSeries(area);
+        lower = upper;
+    }
+    addAxes(chart, categoryAxis(pivot), valueAxis(pivot, lowest, highest), false);
+}
+
+void addPie(QChart &chart, const Pivot &pivot)
+{
+    auto *series = new QPieSeries;
+    series->setName(pivot.valueCaption());
+    for (int r = 0; r < pivot.rows().size(); ++r) {
+        const double value = figure(pivot.rowTotal(r));
+        if (value > 0) series->append(pivot.rows()[r], value)->setLabelVisible(true);
+    }
+    chart.addSeries(series);
+}
+
+} // namespace
+
+QString ChartTitle(const Pivot &pivot, const ChartDefinition &definition)
+{
+    if (!definition.title.trimmed().isEmpty()) return definition.title.trimmed();
+    return pivot.valueCaption() + QStringLiteral(" por ") + pivot.rowCaption();
+}
+
+QChart *BuildChart(const Pivot &pivot, const ChartDefinition &definition)
+{
+    auto *chart = new QChart;
+    chart->setTitle(ChartTitle(pivot, definition));
+    switch (definition.type) {
+    case ChartType::Bar: addBars(*chart, pivot, true); break;
+    case ChartType::Column: addBars(*chart, pivot, false); break;
+    case ChartType::Line: addLines(*chart, pivot); break;
+    case ChartType::Area: addAreas(*chart, pivot); break;
+    case ChartType::Pie: addPie(*chart, pivot); break;
+    }
+    chart->legend()->setVisible(definition.legend);
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    return chart;
+}
+
+} // namespace chartlib
