@@ -1,18 +1,17 @@
 // Any .kqb content loads into the example grid without failing, and what it loads is turned into
 // SQL or refused by the example language.
+#include "../MemoryFolder.h"
 #include "qbe/ExampleLanguage.h"
 #include "qbe/QbeError.h"
 #include "qbe/SavedQueries.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static QTemporaryDir root;
-    static const bool rooted = qputenv("PRAVEL_ROOT", root.path().toUtf8());
+    static const bool rooted = qputenv("PRAVEL_ROOT", memoryFolder().path().toUtf8());
     (void)rooted;
     static const qbe::SavedQueries queries("TFuzz");
     QDir().mkpath(queries.folder());

@@ -1,9 +1,9 @@
 // Any bytes as an INI file: every section and value reads, and after the file is written again
 // it reads back with the same sections, keys and values.
+#include "../MemoryFolder.h"
 #include "rtl/IniFile.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 #include <cstdint>
 #include <cstdlib>
 
@@ -25,8 +25,7 @@ QStringList content(const rtl::IniFile &ini)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("fuzz.ini"));
+    static const QString path = memoryFolder().filePath(QStringLiteral("fuzz.ini"));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return 0;

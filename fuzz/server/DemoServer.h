@@ -1,6 +1,7 @@
 #pragma once
 // The in-process application server of the server's fuzz targets: a demo database in a
-// temporary folder, and a session of a demo user.
+// scratch folder in memory, and a session of a demo user.
+#include "../MemoryFolder.h"
 #include "AppServer.h"
 #include "Demo.h"
 #include "TranslationService.h"
@@ -8,17 +9,17 @@
 #include <QCborArray>
 #include <QCborMap>
 #include <QCborValue>
-#include <QTemporaryDir>
 
 namespace fuzzsupport {
 
+inline QString demoDatabase() { return memoryFolder().filePath(QStringLiteral("fuzz.sqlite")); }
+
 inline server::AppServer &demoServer()
 {
-    static QTemporaryDir folder;
     static server::AppServer *instance = [] {
         server::Settings settings;
-        settings.database = folder.filePath(QStringLiteral("fuzz.sqlite"));
-        settings.keyFile = folder.filePath(QStringLiteral("fuzz.key"));
+        settings.database = demoDatabase();
+        settings.keyFile = memoryFolder().filePath(QStringLiteral("fuzz.key"));
         settings.statementSeconds = 1;
         auto *s = new server::AppServer(settings);
         s->createSchema();

@@ -2,6 +2,10 @@
 // says, no answer holds a password hash or a row of company 2, and company 2's rows stay as
 // they were.
 #include "DemoServer.h"
+
+#include "Database.h"
+
+#include <memory>
 #include <cstdint>
 #include <cstdlib>
 
@@ -45,11 +49,24 @@ QByteArray companyTwo()
     return text;
 }
 
+// Whether a connection committed anything since the last call: only then can company 2's rows
+// differ, and only then are they read again (most inputs are refused before they write).
+bool written()
+{
+    static const std::unique_ptr<server::Database> watcher = server::openDatabase(server::Storage{fuzzsupport::demoDatabase(), {}, {}});
+    static qint64 seen = -1;
+    const qint64 version = watcher->query(QStringLiteral("PRAGMA data_version"), {}).rows.value(0).value(0).toInt();
+    const bool changed = version != seen;
+    seen = version;
+    return changed;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static const QByteArray before = companyTwo();
+    written();
     const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
     const QString sql = QString::fromUtf8(input);
     call({{QStringLiteral("op"), QStringLiteral("open")}, {QStringLiteral("provider"), QStringLiteral("DtsPTemporal")},
@@ -58,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     call({{QStringLiteral("op"), QStringLiteral("method")}, {QStringLiteral("method"), QStringLiteral("EjecutarSQL")},
           {QStringLiteral("args"), QCborArray{QCborArray{sql, QStringLiteral("X"), 0, QStringLiteral("M")}}}},
          sql.toUtf8());
-    if (companyTwo() != before)
+    if (written() && companyTwo() != before)
         std::abort();
     return 0;
 }

@@ -79,11 +79,14 @@ void SavedQueries::load(const QString &name, ExampleRows &rows, QStringList &ord
     rtl::IniFile file(fileName(name));
     order.clear();
     for (TArCampos &row : rows) {
-        QString value = OneLine(file.ReadString(kSql, row.lStNombCampo, QString()));
+        const QString stored = file.ReadString(kSql, row.lStNombCampo, QString());
+        QString value = OneLine(stored);
         if (row.lStTipoCampo == QLatin1String("D") && LooksLikeDateTemplate(value, dateSeparator)
             && value.compare(dateTemplate, Qt::CaseInsensitive) != 0)
             value = dateTemplate;
-        file.WriteString(kSql, row.lStNombCampo, value);
+        // Only what differs is written: a query that is already so opens without a rewrite.
+        if (value != stored || !file.ValueExists(kSql, row.lStNombCampo))
+            file.WriteString(kSql, row.lStNombCampo, value);
         row.lStValoCampo = value;
     }
     for (const QString &key : file.ReadSection(kOrder))

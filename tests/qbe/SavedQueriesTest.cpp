@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace qbe;
 
@@ -76,6 +77,23 @@ TEST_F(SavedQueriesTest, DateRowWithAnotherTemplateTakesTheCurrentOne)
     m_queries.load("SQL001", rows, order, "dd/MM/yyyy", '/');
     EXPECT_EQ(rows[2].lStValoCampo, "dd/MM/yyyy");
     EXPECT_EQ(rtl::IniFile(m_queries.fileName("SQL001")).ReadString("SQL", "FEC_INGR", ""), "dd/MM/yyyy");
+}
+
+TEST_F(SavedQueriesTest, QueryThatNeedsNoChangeOpensWithoutARewrite)
+{
+    m_queries.save("SQL001", grid(), {"COD_EMPL - ASC"});
+    ExampleRows rows = grid();
+    QStringList order;
+    m_queries.load("SQL001", rows, order, "dd/MM/yyyy", '/'); // writes the keys it lacked
+    const auto inode = [&] {
+        struct stat info {};
+        return ::stat(QFile::encodeName(m_queries.fileName("SQL001")).constData(), &info) == 0 ? info.st_ino : 0;
+    };
+    const auto before = inode();
+    m_queries.load("SQL001", rows, order, "dd/MM/yyyy", '/');
+    EXPECT_NE(before, 0u);
+    EXPECT_EQ(inode(), before); // a rewrite replaces the file
+    EXPECT_EQ(order, QStringList{"COD_EMPL - ASC"});
 }
 
 TEST_F(SavedQueriesTest, NewNameSkipsExistingFiles)

@@ -8,6 +8,7 @@
 #include "db/Field.h"
 #include "rtl/Exception.h"
 
+#include <QDataStream>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -331,6 +332,24 @@ TEST(PreparedReportFile, SavesAndOpensAndRefusesOthers)
     QByteArray bytes = report.toBytes();
     EXPECT_THROW(PreparedReport::fromBytes(bytes.left(bytes.size() / 2)), rtl::Exception);
     EXPECT_THROW(PreparedReport::fromBytes(QByteArray("not a report")), rtl::Exception);
+}
+
+// Counts of pages and items beyond what the bytes left can hold, or missing, are a damaged file:
+// a few bytes must not open as millions of empty pages.
+TEST(PreparedReportFile, RefusesCountsTheBytesCannotHold)
+{
+    QByteArray header = PreparedReport().toBytes();
+    header.chop(int(sizeof(quint32))); // the page count
+    const auto withCounts = [&](std::initializer_list<quint32> counts) {
+        QByteArray tail;
+        QDataStream s(&tail, QIODevice::WriteOnly);
+        for (const quint32 count : counts) s << count;
+        return header + tail;
+    };
+    EXPECT_THROW(PreparedReport::fromBytes(withCounts({10'000'000})), rtl::Exception);
+    EXPECT_THROW(PreparedReport::fromBytes(withCounts({1, 0, 0})), rtl::Exception);
+    EXPECT_THROW(PreparedReport::fromBytes(withCounts({1, 0, 0, 1'000'000})), rtl::Exception);
+    EXPECT_EQ(PreparedReport::fromBytes(withCounts({2, 0, 0, 0, 0, 0, 0})).pages.size(), 2);
 }
 
 TEST(PainterRenderer, PageImageShowsTheTexts)

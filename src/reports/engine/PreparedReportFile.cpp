@@ -66,12 +66,19 @@ void writeList(QDataStream &s, const std::vector<T> &items)
     for (const T &item : items) s << item;
 }
 
+// A count the bytes left cannot hold, each counted thing taking at least `size` bytes, is damage:
+// trusted, it would run the reading loop on nothing.
+void readCount(QDataStream &s, quint32 &count, qint64 size)
+{
+    s >> count;
+    if (s.status() != QDataStream::Ok || count > MaxItems || count > s.device()->bytesAvailable() / size) damaged();
+}
+
 template<typename T>
 void readList(QDataStream &s, std::vector<T> &items)
 {
     quint32 count = 0;
-    s >> count;
-    if (count > MaxItems) damaged();
+    readCount(s, count, 1);
     // Grown as items arrive: a damaged count must not allocate before the data proves it.
     items.reserve(std::min<quint32>(count, 4096));
     for (quint32 i = 0; i < count; ++i) {
@@ -113,8 +120,9 @@ PreparedReport PreparedReport::fromBytes(const QByteArray &bytes)
     s >> version;
     if (version != FileVersion) damaged();
     s >> page.paperWidthMm >> page.paperHeightMm >> orientation >> page.leftMarginMm >> page.topMarginMm
-        >> page.rightMarginMm >> page.bottomMarginMm >> pageCount;
-    if (s.status() != QDataStream::Ok || orientation < 0 || orientation > 1 || pageCount > MaxItems) damaged();
+        >> page.rightMarginMm >> page.bottomMarginMm;
+    if (s.status() != QDataStream::Ok || orientation < 0 || orientation > 1) damaged();
+    readCount(s, pageCount, 3 * sizeof(quint32)); // a page is at least its three counts
     page.orientation = Orientation(orientation);
     for (quint32 i = 0; i < pageCount; ++i) {
         PreparedPage p;
