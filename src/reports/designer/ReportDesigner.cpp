@@ -4,6 +4,8 @@
 #include "reports/designer/DesignView.h"
 #include "reports/designer/DesignerModel.h"
 #include "reports/designer/PageSetupDialog.h"
+#include "reports/designer/PropertyPanel.h"
+#include "reports/designer/TextEditorDialog.h"
 #include "ui/Dialogs.h"
 #include "ui/Guarded.h"
 
@@ -11,6 +13,8 @@
 #include <QDialogButtonBox>
 #include <QMenuBar>
 #include <QScopeGuard>
+#include <QScrollArea>
+#include <QSplitter>
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -93,8 +97,20 @@ void ReportDesigner::build()
     layout->setMenuBar(menus);
     auto *tools = new QToolBar(this);
     layout->addWidget(tools);
-    m_view = new DesignView(*m_model, this);
-    layout->addWidget(m_view, 1);
+    auto *splitter = new QSplitter(this);
+    m_view = new DesignView(*m_model, splitter);
+    auto *scroll = new QScrollArea(splitter);
+    m_panel = new PropertyPanel(*m_model, DataDictionary::of(m_report, m_model->design()), scroll);
+    scroll->setWidget(m_panel);
+    scroll->setWidgetResizable(true);
+    scroll->setMinimumWidth(330);
+    splitter->setStretchFactor(0, 1);
+    layout->addWidget(splitter, 1);
+    const auto editText = [this](ObjectRef ref) {
+        if (ref.isValid()) EditText(ref.band, ref.object);
+    };
+    m_panel->OnEditText = editText;
+    connect(m_view, &DesignView::objectActivated, this, ui::guarded(editText));
 
     QMenu *file = menus->addMenu(QStringLiteral("&Archivo"));
     addAction(file, "actSave", QStringLiteral("&Guardar"), [this] { Save(); }, QKeySequence::Save);
@@ -262,6 +278,18 @@ void ReportDesigner::Help()
     connect(buttons, &QDialogButtonBox::rejected, &help, &QDialog::reject);
     layout->addWidget(buttons);
     ui::Dialogs::instance().runModal(help);
+}
+
+void ReportDesigner::EditText(int band, int object)
+{
+    engine::ReportObject edited = m_model->object({band, object});
+    if (edited.kind != ObjectKind::Text && edited.kind != ObjectKind::SystemText) return;
+    const engine::Band *master = m_model->design().band(BandKind::MasterData);
+    TextEditorDialog dialog(edited.text, DataDictionary::of(m_report, m_model->design()),
+                            master ? master->name : QString(), this);
+    if (ui::Dialogs::instance().runModal(dialog) != ui::mrOk) return;
+    edited.text = dialog.text();
+    m_model->setObject({band, object}, edited);
 }
 
 void ReportDesigner::reject()

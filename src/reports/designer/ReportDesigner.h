@@ -17,6 +17,7 @@ class Report;
 namespace designer {
 class DesignerModel;
 class DesignView;
+class PropertyPanel;
 } // namespace designer
 
 class ReportDesigner : public QDialog {
@@ -30,6 +31,7 @@ public:
 
     designer::DesignerModel &model() { return *m_model; }
     designer::DesignView &view() { return *m_view; }
+    designer::PropertyPanel &panel() { return *m_panel; }
     bool saved() const { return m_saved; }
 
     // Writes the design into the report.
@@ -38,6 +40,8 @@ public:
     void Preview();
     void PageSetup();
     void Help();
+    // Opens the text editor with the expression builder on a text object.
+    void EditText(int band, int object);
 
     // Asks whether to save changes that were not saved; closes unless the user cancels.
     void reject() override;
@@ -59,6 +63,7 @@ private:
     Report &m_report;
     designer::DesignerModel *m_model;
     designer::DesignView *m_view = nullptr;
+    designer::PropertyPanel *m_panel = nullptr;
     std::map<QString, QAction *> m_actions;
     QList<QAction *> m_needSelection, m_needSeveral;
     bool m_saved = false;

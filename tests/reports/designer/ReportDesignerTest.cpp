@@ -8,6 +8,8 @@
 #include "reports/designer/DesignView.h"
 #include "reports/designer/DesignerModel.h"
 #include "reports/designer/PageSetupDialog.h"
+#include "reports/designer/PropertyPanel.h"
+#include "reports/designer/TextEditorDialog.h"
 #include "reports/PreviewWindow.h"
 #include "rtl/Exception.h"
 
@@ -21,6 +23,11 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTreeWidget>
+#include <QLabel>
 #include <gtest/gtest.h>
 
 namespace {
@@ -38,11 +45,25 @@ Design layout(int fields)
     return DynamicLayout(chosen);
 }
 
+std::unique_ptr<db::ClientDataSet> dataSet(const QStringList &names, const QStringList &row)
+{
+    auto ds = std::make_unique<db::ClientDataSet>();
+    for (const QString &name : names) ds->FieldDefs().Add(name, db::ftString, 40);
+    ds->CreateDataSet();
+    rtl::VariantList values;
+    for (const QString &value : row) values.append(value);
+    ds->AppendRecord(values);
+    return ds;
+}
+
 class DesignerWindow : public testing::Test {
 protected:
     void SetUp() override
     {
         report.Design = layout(3);
+        report.setDataSet(QStringLiteral("QryDatos"), data.get());
+        report.setDataSet(QStringLiteral("QryGnEmpre"), company.get());
+        RegisterValorEscrito(report);
         original = designToBytes(report.Design);
         designer = std::make_unique<ReportDesigner>(report);
         designer->show();
@@ -71,6 +92,12 @@ protected:
         QTest::mouseRelease(viewport(), Qt::LeftButton, modifiers, to);
     }
 
+    const std::unique_ptr<db::ClientDataSet> data =
+        dataSet({QStringLiteral("CAM_1"), QStringLiteral("CAM_2"), QStringLiteral("CAM_3")},
+                {QStringLiteral("uno"), QStringLiteral("dos"), QStringLiteral("tres")});
+    const std::unique_ptr<db::ClientDataSet> company =
+        dataSet({QStringLiteral("NOM_EMPR"), QStringLiteral("NIT_EMPR"), QStringLiteral("BMP_REPO")},
+                {QStringLiteral("Empresa"), QStringLiteral("1"), QString()});
     Report report;
     QByteArray original;
     std::unique_ptr<ReportDesigner> designer;
@@ -219,17 +246,6 @@ TEST_F(DesignerWindow, HelpSaysThereIsNoDesignScript)
     EXPECT_TRUE(help.contains(QStringLiteral("no tiene guión"))) << help.toStdString();
 }
 
-std::unique_ptr<db::ClientDataSet> dataSet(const QStringList &names, const QStringList &row)
-{
-    auto ds = std::make_unique<db::ClientDataSet>();
-    for (const QString &name : names) ds->FieldDefs().Add(name, db::ftString, 40);
-    ds->CreateDataSet();
-    rtl::VariantList values;
-    for (const QString &value : row) values.append(value);
-    ds->AppendRecord(values);
-    return ds;
-}
-
 QStringList previewTexts(const PreviewWindow &window)
 {
     QStringList texts;
@@ -239,12 +255,6 @@ QStringList previewTexts(const PreviewWindow &window)
 
 TEST_F(DesignerWindow, PreviewShowsTheDesignAsItIsNowAndLeavesTheReportAlone)
 {
-    const auto data = dataSet({QStringLiteral("CAM_1"), QStringLiteral("CAM_2"), QStringLiteral("CAM_3")},
-                              {QStringLiteral("uno"), QStringLiteral("dos"), QStringLiteral("tres")});
-    const auto company = dataSet({QStringLiteral("NOM_EMPR"), QStringLiteral("NIT_EMPR"), QStringLiteral("BMP_REPO")},
-                                 {QStringLiteral("Empresa"), QStringLiteral("1"), QString()});
-    report.setDataSet(QStringLiteral("QryDatos"), data.get());
-    report.setDataSet(QStringLiteral("QryGnEmpre"), company.get());
     ReportObject value = model().object({Data, 1});
     value.text = QStringLiteral("<[QryDatos.\"CAM_2\"]>");
     model().setObject({Data, 1}, value);
@@ -254,6 +264,108 @@ TEST_F(DesignerWindow, PreviewShowsTheDesignAsItIsNowAndLeavesTheReportAlone)
     EXPECT_TRUE(texts.contains(QStringLiteral("<dos>"))) << texts.join(u'|').toStdString();
     EXPECT_TRUE(texts.contains(QStringLiteral("tres")));
     EXPECT_EQ(designToBytes(report.Design), original);
+}
+
+TEST_F(DesignerWindow, DoubleClickOpensTheTextWithTheExpressionBuilder)
+{
+    const ObjectRef title{0, 3};  // [gStTitulo]
+    QString fields, variable, function, description;
+    uisupport::dialogs().onModal([&](QDialog &dialog) {
+        auto &editor = dynamic_cast<TextEditorDialog &>(dialog);
+        QTreeWidgetItem *field = editor.item(QStringLiteral("Datos"), QStringLiteral("CAM_2"));
+        ASSERT_NE(field, nullptr);
+        fields = field->parent()->text(0);
+        variable = editor.item(QStringLiteral("Variables"), QStringLiteral("gStDefinicion"))->parent()->text(0);
+        QTreeWidgetItem *valor = editor.item(QStringLiteral("Funciones"), QStringLiteral("ValorEscrito"));
+        ASSERT_NE(valor, nullptr);
+        function = valor->parent()->text(0);
+        editor.trvExpressions->setCurrentItem(valor);
+        description = editor.lblDescription->text();
+        editor.txtText->moveCursor(QTextCursor::End);
+        editor.txtText->insertPlainText(QStringLiteral(" "));
+        editor.insert(valor);
+        editor.insert(field);
+        editor.accept();
+    });
+    QTest::mouseDClick(viewport(), Qt::LeftButton, {}, at(title));
+    EXPECT_EQ(fields, QStringLiteral("QryDatos"));
+    EXPECT_EQ(variable, QStringLiteral("Reporte"));
+    EXPECT_EQ(function, QStringLiteral("Funciones Pravel"));
+    EXPECT_EQ(description, QStringLiteral("Function ValorEscrito(pExValor:Extended):string;\n"
+                                          "Convierte un valor numérico a Letras"));
+    // The field went between the function's parentheses.
+    EXPECT_EQ(model().object(title).text, QStringLiteral("[gStTitulo] [ValorEscrito([QryDatos.\"CAM_2\"])]"));
+    EXPECT_EQ(model().undoStack().count(), 1);
+}
+
+struct PanelEdit {
+    const char *name;
+    std::function<void(PropertyPanel &)> edit;
+    std::function<bool(const ReportObject &)> check;
+};
+
+void PrintTo(const PanelEdit &e, std::ostream *os) { *os << e.name; }
+
+class PanelEdits : public DesignerWindow, public testing::WithParamInterface<PanelEdit> {};
+
+TEST_P(PanelEdits, ChangeTheSelectedObjectInOneStep)
+{
+    const ObjectRef ref{Data, 1};
+    model().select({ref});
+    const ReportObject before = model().object(ref);
+    EXPECT_EQ(designer->panel().edtName->text(), QStringLiteral("Dato2"));
+    EXPECT_EQ(model().undoStack().count(), 0);  // showing an object changes nothing
+    GetParam().edit(designer->panel());
+    EXPECT_TRUE(GetParam().check(model().object(ref)));
+    EXPECT_EQ(model().undoStack().count(), 1);
+    model().undoStack().undo();
+    EXPECT_EQ(model().object(ref), before);
+}
+
+const PanelEdit panelEdits[] = {
+    {"bold", [](PropertyPanel &p) { p.chkBold->click(); }, [](const ReportObject &o) { return o.font.bold; }},
+    {"fontSize", [](PropertyPanel &p) { p.spnFontSize->setValue(12); },
+     [](const ReportObject &o) { return std::abs(o.font.pixelSize - 16) < 1e-9; }},
+    {"width", [](PropertyPanel &p) { p.spnWidth->setValue(30); },
+     [](const ReportObject &o) { return std::abs(o.rect.width - mm(30)) < 1e-9; }},
+    {"alignment", [](PropertyPanel &p) {
+         p.cmbHAlign->setCurrentIndex(2);
+         emit p.cmbHAlign->activated(2);
+     }, [](const ReportObject &o) { return o.hAlign == HAlign::Right; }},
+    {"frame", [](PropertyPanel &p) { p.chkFrameBottom->click(); },
+     [](const ReportObject &o) { return o.frame == FrameBottom; }},
+    {"wordWrap", [](PropertyPanel &p) { p.chkWordWrap->click(); }, [](const ReportObject &o) { return !o.wordWrap; }},
+    {"stretch", [](PropertyPanel &p) {
+         p.cmbStretch->setCurrentIndex(1);
+         emit p.cmbStretch->activated(1);
+     }, [](const ReportObject &o) { return o.stretch == Stretch::ToText; }},
+    {"fill", [](PropertyPanel &p) {
+         uisupport::dialogs().answerColor(QColor(0x11, 0x22, 0x33));
+         p.btnFill->click();
+     }, [](const ReportObject &o) { return o.fill == 0xff112233; }},
+    {"text", [](PropertyPanel &p) {
+         p.txtText->setFocus();
+         p.txtText->setPlainText(QStringLiteral("Total: [QryDatos.\"CAM_2\"]"));
+         p.edtName->setFocus();
+     }, [](const ReportObject &o) { return o.text == QStringLiteral("Total: [QryDatos.\"CAM_2\"]"); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Properties, PanelEdits, testing::ValuesIn(panelEdits),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(DesignerWindow, TheBandUnderAClickShowsItsPropertiesInThePanel)
+{
+    const double height = model().design().bands[Data].height;
+    QTest::mouseClick(viewport(), Qt::LeftButton, {}, view().viewPoint(Data, {1, -DesignScene::CaptionHeight / 2}));
+    EXPECT_EQ(model().currentBand(), Data);
+    EXPECT_EQ(designer->panel().edtBandName->text(), QStringLiteral("MasterData1"));
+    EXPECT_EQ(designer->panel().cmbBandDataSet->currentText(), QStringLiteral("QryDatos"));
+    designer->panel().spnBandHeight->setValue(10);
+    EXPECT_NEAR(model().design().bands[Data].height, mm(10), 1e-9);
+    EXPECT_NE(model().design().bands[Data].height, height);
+    designer->action(QStringLiteral("actRemoveBand"))->trigger();
+    EXPECT_EQ(model().design().band(BandKind::MasterData), nullptr);
+    EXPECT_EQ(model().undoStack().count(), 2);
 }
 
 TEST(CreationWindowDesign, OpensTheDesignerOnTheWorkingReportAndPreparesItAgain)
