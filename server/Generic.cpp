@@ -73,6 +73,14 @@ rtl::VariantList deadline(Call &call, const rtl::VariantList &args)
                            optionalDate(args, 3), today)};
 }
 
+// The session's own user, company (0: all the user's companies) and program, for the suite's
+// libraries that reach the server through a connection the module logged in.
+rtl::VariantList sessionValues(Call &call, const rtl::VariantList &)
+{
+    const Session &s = call.requireSession();
+    return {s.user, s.company, s.program};
+}
+
 } // namespace
 
 const GenericFunction *findGeneric(const QString &name)
@@ -83,6 +91,7 @@ const GenericFunction *findGeneric(const QString &name)
         {QStringLiteral("DIASHABILES"), workingDays},
         {QStringLiteral("NOMBREEMPRESA"), companyName},
         {QStringLiteral("SITUACIONPLAZO"), deadline},
+        {QStringLiteral("DATOSSESION"), sessionValues},
     };
     const auto it = functions.find(name.trimmed().toUpper());
     return it == functions.end() ? nullptr : &*it;
