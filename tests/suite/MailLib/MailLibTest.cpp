@@ -4,13 +4,13 @@
 
 #include "support/MailSink.h"
 #include "support/ModuleConnection.h"
+#include "support/SuiteLibrary.h"
 #include "uisupport/ScriptedDialogs.h"
 #include "uisupport/Screenshot.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -125,13 +125,6 @@ TEST_F(MailWindowTest, AFieldTheRowsDoNotCarryIsNamedAndNothingIsSent)
     EXPECT_EQ(uisupport::dialogs().prompts().size(), 1);
 }
 
-TEST(MailLib, TheLibraryExportsItsCall)
-{
-    const QByteArray path = qgetenv("PRAVEL_BUILD_DIR") + "/lib/libMailLib.so";
-    void *library = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(library, nullptr) << dlerror();
-    EXPECT_NE(dlsym(library, "FGenerarCorreo"), nullptr);
-    dlclose(library);
-}
+TEST(MailLib, TheLibraryExportsItsCall) { EXPECT_TRUE(testsupport::ExportsFunction("MailLib", "FGenerarCorreo")); }
 
 } // namespace
