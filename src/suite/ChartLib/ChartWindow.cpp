@@ -114,7 +114,11 @@ void ChartWindow::buildControls()
     settings->addWidget(cubeBox);
     settings->addWidget(chartBox);
     settings->addStretch();
-    for (QPushButton *button : {saveButton, pngButton, pdfButton, spreadsheetButton, closeButton}) settings->addWidget(button);
+    // Enter in the title applies it rather than pressing a button.
+    for (QPushButton *button : {saveButton, pngButton, pdfButton, spreadsheetButton, closeButton}) {
+        button->setAutoDefault(false);
+        settings->addWidget(button);
+    }
 
     cubeGrid = new QTableView(this);
     cubeGrid->setObjectName(QStringLiteral("GrdCubo"));

@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace chartlib;
@@ -202,6 +203,12 @@ TEST_F(ChartWindows, TheWindowShowsTheCubeAndItsChart)
     window.resize(1100, 720);
     window.show();
     EXPECT_FALSE(uisupport::saveScreenshot(window, QStringLiteral("chart-window")).isEmpty());
+    // Enter in the title applies it and saves nothing (no name is asked).
+    window.titleEdit->setFocus();
+    QTest::keyClicks(window.titleEdit, QStringLiteral("Ocasiones"));
+    QTest::keyClick(window.titleEdit, Qt::Key_Return);
+    EXPECT_EQ(window.chartView->chart()->title(), QStringLiteral("Ocasiones"));
+    EXPECT_TRUE(dialogs().prompts().isEmpty());
 
     choose(*window.valueFieldBox, QStringLiteral("EST_DDJJ"));
     EXPECT_FALSE(window.aggregateBox->isEnabled()) << "a text is only counted";
