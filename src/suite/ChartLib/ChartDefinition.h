@@ -31,9 +31,9 @@ struct ChartField {
 struct ChartDefinition {
     PivotSettings pivot;
     ChartType type = ChartType::Column;
-    QString title;
+    QString title{};
     bool legend = true;
-    QList<ChartField> fields;
+    QList<ChartField> fields{};
 
     friend bool operator==(const ChartDefinition &, const ChartDefinition &) = default;
 

@@ -257,15 +257,56 @@ TEST_F(ChartWindows, SavedChartReopensByNumberAsItWasSaved)
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
-TEST_F(ChartWindows, OpeningAChartThatIsNotSavedSaysSo)
+struct Refusal {
+    const char *name;
+    // Saves what the case needs and answers the number to open.
+    std::function<int(SavedCharts &, data::SDCOMConnection &)> prepare;
+    const char *message;
+};
+
+void PrintTo(const Refusal &r, std::ostream *out) { *out << r.name; }
+
+class OpenRefused : public ChartWindows, public testing::WithParamInterface<Refusal> {};
+
+TEST_P(OpenRefused, WithAClearMessage)
 {
+    SavedCharts charts(connection.get(), program(), QStringLiteral("ADMIN"));
+    const int number = GetParam().prepare(charts, *connection);
     try {
-        AbrirGraficaDinamica(nullptr, connection.get(), 77, declarations.get(), program());
+        AbrirGraficaDinamica(nullptr, connection.get(), number, declarations.get(), program());
         FAIL() << "no error";
     } catch (const rtl::Exception &e) {
-        EXPECT_EQ(e.message(), QStringLiteral("No existe la Gráfica Dinámica 77"));
+        EXPECT_EQ(e.message(), QString::fromUtf8(GetParam().message));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Charts, OpenRefused,
+    testing::Values(
+        Refusal{"NotSaved", [](SavedCharts &, data::SDCOMConnection &) { return 77; }, "No existe la Gráfica Dinámica 77"},
+        Refusal{"FieldTheWindowLacks",
+                [](SavedCharts &charts, data::SDCOMConnection &) {
+                    ChartDefinition definition;
+                    definition.pivot.rowField = QStringLiteral("COD_CCOS");
+                    return charts.Save(QStringLiteral("Por centro de costo"), definition);
+                },
+                "La gráfica usa el campo COD_CCOS, que no está entre los datos."},
+        Refusal{"DamagedDefinition",
+                [](SavedCharts &charts, data::SDCOMConnection &connection) {
+                    const int number = charts.Save(QStringLiteral("Dañada"), ChartDefinition{{QStringLiteral("EST_DDJJ")}});
+                    data::SClientDataSet stored;
+                    stored.setRemoteServer(&connection);
+                    stored.setProviderName(QStringLiteral("DtsPGnDgraf"));
+                    stored.setCommandText(
+                        QStringLiteral("SELECT * FROM GN_DGRAF WHERE RMT_DGRA = %1 AND NOM_DGRA = 'Dañada'").arg(number));
+                    stored.Open();
+                    stored.Edit();
+                    stored.FieldByName(QStringLiteral("REP_PLAN"))->setValue(QByteArray("{\"version\":1"));
+                    stored.Post();
+                    return number;
+                },
+                "La definición de la gráfica no es válida"}),
+    [](const testing::TestParamInfo<Refusal> &info) { return info.param.name; });
 
 struct Renaming {
     const char *name;

@@ -4,12 +4,12 @@
 #include "suite/ChartLib/Pivot.h"
 
 #include "support/Printers.h"
+#include "support/SuiteLibrary.h"
 
 #include "db/ClientDataSet.h"
 #include "db/Field.h"
 #include "rtl/Exception.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 using namespace chartlib;
@@ -157,13 +157,9 @@ INSTANTIATE_TEST_SUITE_P(Bytes, BadDefinition,
 
 TEST(ChartLibrary, ExportsTheFunctionsTheMasterFormLooksUp)
 {
-    const QByteArray path = qgetenv("PRAVEL_BUILD_DIR") + "/lib/libChartLib.so";
-    void *library = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(library, nullptr) << dlerror();
     for (const char *name : {"FGenerarGrafica", "FAbrirGraficaDinamica", "FEditarGraficaDinamica", "FEliminarGraficaDinamica",
                              "PravelLibraryVersion"})
-        EXPECT_NE(dlsym(library, name), nullptr) << name;
-    dlclose(library);
+        EXPECT_TRUE(testsupport::ExportsFunction("ChartLib", name));
 }
 
 } // namespace
