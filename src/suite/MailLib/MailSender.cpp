@@ -34,11 +34,9 @@ QString queue(data::SDCOMConnection &connection, const QString &program, const Q
 
 } // namespace
 
-SendSummary SendMails(QWidget *owner, data::SDCOMConnection &connection, const QString &program, const QString &user,
-                      const MailTemplate &mail, const MailRows &rows)
+SendSummary SendMails(dialogs::TFrmProceso &progress, data::SDCOMConnection &connection, const QString &program,
+                      const QString &user, const MailTemplate &mail, const MailRows &rows)
 {
-    dialogs::TFrmProceso progress(owner);
-    progress.setObjectName(QStringLiteral("FrmProceso"));
     progress.Inicializar(int(rows.rows.size()));
     SendSummary summary;
     for (int i = 0; i < rows.rows.size(); ++i) {

@@ -6,10 +6,11 @@
 
 #include <QList>
 
-class QWidget;
-
 namespace data {
 class SDCOMConnection;
+}
+namespace dialogs {
+class TFrmProceso;
 }
 
 namespace maillib {
@@ -20,8 +21,8 @@ struct SendSummary {
     bool stopped = false;
 };
 
-SendSummary SendMails(QWidget *owner, data::SDCOMConnection &connection, const QString &program, const QString &user,
-                      const MailTemplate &mail, const MailRows &rows);
+SendSummary SendMails(dialogs::TFrmProceso &progress, data::SDCOMConnection &connection, const QString &program,
+                      const QString &user, const MailTemplate &mail, const MailRows &rows);
 // The text the user reads at the end.
 QString SummaryText(const SendSummary &summary);
 

@@ -1,6 +1,7 @@
 #include "MailWindow.h"
 
 #include "MailSender.h"
+#include "dialogs/FrmProceso.h"
 #include "ui/Dialogs.h"
 #include "ui/Guarded.h"
 
@@ -79,15 +80,12 @@ MailWindow::MailWindow(data::SDCOMConnection &connection, const QString &program
     layout->addLayout(buttons);
 
     m_lastEdit = MemMensaje;
-    for (QWidget *edit : {static_cast<QWidget *>(EdtPara), static_cast<QWidget *>(EdtAsunto)})
-        connect(qobject_cast<QLineEdit *>(edit), &QLineEdit::textChanged, this, ui::guarded([this, edit] {
-                    m_lastEdit = edit;
-                    showPreview();
-                }));
-    connect(MemMensaje, &QPlainTextEdit::textChanged, this, ui::guarded([this] {
-                m_lastEdit = MemMensaje;
-                showPreview();
-            }));
+    // A field goes where the user last wrote: the recipient, the subject or the body.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now == EdtPara || now == EdtAsunto || now == MemMensaje) m_lastEdit = now;
+    });
+    for (QLineEdit *edit : {EdtPara, EdtAsunto}) connect(edit, &QLineEdit::textChanged, this, ui::guarded([this] { showPreview(); }));
+    connect(MemMensaje, &QPlainTextEdit::textChanged, this, ui::guarded([this] { showPreview(); }));
     connect(LstCampos, &QListWidget::itemDoubleClicked, this, ui::guarded([this] { insertField(); }));
     connect(BtnEnviar, &QPushButton::clicked, this, ui::guarded([this] { send(); }));
     connect(BtnCerrar, &QPushButton::clicked, this, &QDialog::reject);
@@ -137,7 +135,8 @@ void MailWindow::send()
     SendSummary summary;
     {
         const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-        summary = SendMails(this, m_connection, m_program, m_user, mail, m_rows);
+        if (!FrmProceso) FrmProceso = new dialogs::TFrmProceso(this);
+        summary = SendMails(*FrmProceso, m_connection, m_program, m_user, mail, m_rows);
     }
     ui::Dialogs::instance().MessageDlg(SummaryText(summary), summary.refused.isEmpty() ? ui::mtInformation : ui::mtWarning,
                                        ui::mbOK);

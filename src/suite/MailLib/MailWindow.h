@@ -14,6 +14,9 @@ class QPushButton;
 namespace data {
 class SDCOMConnection;
 }
+namespace dialogs {
+class TFrmProceso;
+}
 
 namespace maillib {
 
@@ -33,6 +36,8 @@ public:
     QLabel *LblRegistros = nullptr;
     QPushButton *BtnEnviar = nullptr;
     QPushButton *BtnCerrar = nullptr;
+    // The process window of the last sending, left open with its figures.
+    dialogs::TFrmProceso *FrmProceso = nullptr;
 
 private:
     void insertField();

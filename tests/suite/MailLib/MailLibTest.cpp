@@ -2,12 +2,15 @@
 // server (aiosmtpd on loopback).
 #include "suite/MailLib/MailWindow.h"
 
+#include "dialogs/FrmProceso.h"
+
 #include "support/MailSink.h"
 #include "support/ModuleConnection.h"
 #include "support/SuiteLibrary.h"
 #include "uisupport/ScriptedDialogs.h"
 #include "uisupport/Screenshot.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -75,6 +78,10 @@ TEST_F(MailWindowTest, PlaceholdersAreFilledPerRowAndEachMailReachesTheMailServe
     const QString summary = send(*mail);
     EXPECT_TRUE(summary.contains(QStringLiteral("bandeja de salida: 2"))) << summary.toStdString();
     EXPECT_TRUE(summary.contains(QStringLiteral("rechazados: 0"))) << summary.toStdString();
+    ASSERT_NE(mail->FrmProceso, nullptr);
+    EXPECT_EQ(mail->FrmProceso->FItemActual, 2);
+    EXPECT_EQ(mail->FrmProceso->FNumeroDeErroresProducidos, 0);
+    EXPECT_EQ(mail->FrmProceso->LblMensaje->text(), QStringLiteral("PROCESO TERMINADO"));
 
     const auto first = sink->waitFor(before + 1), second = sink->waitFor(before + 2);
     ASSERT_TRUE(first && second) << server->log().toStdString();
@@ -109,6 +116,8 @@ TEST_P(HeaderInjection, FieldValuesWithLineBreaksAreRefused)
     EXPECT_TRUE(summary.contains(QStringLiteral("bandeja de salida: 0"))) << summary.toStdString();
     EXPECT_TRUE(summary.contains(QStringLiteral("rechazados: 2"))) << summary.toStdString();
     EXPECT_EQ(summary.count(QStringLiteral("salto de línea; no se permite en la cabecera")), 2) << summary.toStdString();
+    ASSERT_NE(mail->FrmProceso, nullptr);
+    EXPECT_EQ(mail->FrmProceso->FNumeroDeErroresProducidos, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Headers, HeaderInjection,
