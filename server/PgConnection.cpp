@@ -36,30 +36,31 @@ FieldType typeOf(unsigned oid)
     }
 }
 
-rtl::Variant readValue(const PGresult *r, int row, int col, FieldType type)
+// Hands one value to the sink as the column's type reads it, straight from the engine's text.
+void sendValue(RowSink &sink, const PGresult *r, int row, int col, FieldType type)
 {
     if (PQgetisnull(r, row, col))
-        return rtl::Variant::null();
+        return sink.null();
     const char *raw = PQgetvalue(r, row, col);
-    const QString text = QString::fromUtf8(raw, PQgetlength(r, row, col));
+    const QByteArrayView text(raw, PQgetlength(r, row, col));
     switch (type) {
-    case FieldType::Boolean: return text == QLatin1String("t");
+    case FieldType::Boolean: return sink.boolean(text == "t");
     case FieldType::SmallInt:
     case FieldType::Integer:
-    case FieldType::LargeInt: return text.toLongLong();
-    case FieldType::Float: return text.toDouble();
+    case FieldType::LargeInt: return sink.integer(text.toLongLong());
+    case FieldType::Float: return sink.real(text.toDouble());
     case FieldType::DateTime: {
         rtl::DateTime value;
-        return parseIso(text, value) ? rtl::Variant(value) : rtl::Variant(text);
+        return parseIso(text, value) ? sink.dateTime(value) : sink.text(text);
     }
     case FieldType::Blob: {
         size_t length = 0;
         unsigned char *bytes = PQunescapeBytea(reinterpret_cast<const unsigned char *>(raw), &length);
-        const QByteArray result(reinterpret_cast<const char *>(bytes), qsizetype(length));
+        sink.bytes(QByteArrayView(reinterpret_cast<const char *>(bytes), qsizetype(length)));
         PQfreemem(bytes);
-        return result;
+        return;
     }
-    default: return text;
+    default: return sink.text(text);
     }
 }
 
@@ -148,7 +149,7 @@ PgConnection::Result PgConnection::exec(const QString &sql, const rtl::VariantLi
 
 // BEGIN READ ONLY, the statement and ROLLBACK sent together: one round trip. After a failure the
 // engine skips the rest up to the sync, so the transaction is rolled back on its own then.
-ResultSet PgConnection::readAlone(const QString &sql, const rtl::VariantList &params)
+void PgConnection::readAlone(const QString &sql, const rtl::VariantList &params, RowSink &sink)
 {
     const Params p(params);
     if (PQenterPipelineMode(m_conn) != 1)
@@ -179,7 +180,8 @@ ResultSet PgConnection::readAlone(const QString &sql, const rtl::VariantList &pa
         script(QStringLiteral("ROLLBACK"));
     if (failure)
         fail(failure->r);
-    return rows ? resultSet(*rows) : ResultSet{};
+    if (rows)
+        send(*rows, sink);
 }
 
 QPair<QString, QString> PgConnection::origin(unsigned table, int column)
@@ -199,11 +201,16 @@ QPair<QString, QString> PgConnection::origin(unsigned table, int column)
     return *it;
 }
 
-ResultSet PgConnection::query(const QString &sql, const rtl::VariantList &params) { return resultSet(exec(sql, params)); }
-
-ResultSet PgConnection::resultSet(const Result &r)
+ResultSet PgConnection::query(const QString &sql, const rtl::VariantList &params)
 {
-    ResultSet result;
+    ResultBuilder builder;
+    send(exec(sql, params), builder);
+    return std::move(builder.result);
+}
+
+void PgConnection::send(const Result &r, RowSink &sink)
+{
+    QList<ResultColumn> columns;
     const int count = PQnfields(r.r);
     for (int i = 0; i < count; ++i) {
         ResultColumn c;
@@ -211,26 +218,19 @@ ResultSet PgConnection::resultSet(const Result &r)
         c.type = typeOf(PQftype(r.r, i));
         if (PQftype(r.r, i) == Varchar && PQfmod(r.r, i) > 4)
             c.size = PQfmod(r.r, i) - 4;
-        result.columns.append(c);
-    }
-    for (int i = 0; i < count; ++i) {
         const unsigned table = PQftable(r.r, i);
-        if (table != InvalidOid) {
-            const auto [tableName, columnName] = origin(table, PQftablecol(r.r, i));
-            result.columns[i].table = tableName;
-            result.columns[i].column = columnName;
-        }
+        if (table != InvalidOid)
+            std::tie(c.table, c.column) = origin(table, PQftablecol(r.r, i));
+        columns.append(c);
     }
+    sink.columns(columns);
     const int rows = PQntuples(r.r);
-    result.rows.reserve(rows);
     for (int row = 0; row < rows; ++row) {
-        rtl::VariantList values;
-        values.reserve(count);
+        sink.startRow();
         for (int i = 0; i < count; ++i)
-            values.append(readValue(r.r, row, i, result.columns[i].type));
-        result.rows.append(std::move(values));
+            sendValue(sink, r.r, row, i, columns[i].type);
+        sink.endRow();
     }
-    return result;
 }
 
 qint64 PgConnection::execute(const QString &sql, const rtl::VariantList &params)

@@ -18,7 +18,7 @@ public:
 
     ResultSet query(const QString &sql, const rtl::VariantList &params);
     // A read in a read-only transaction of its own that is rolled back.
-    ResultSet readAlone(const QString &sql, const rtl::VariantList &params);
+    void readAlone(const QString &sql, const rtl::VariantList &params, RowSink &sink);
     qint64 execute(const QString &sql, const rtl::VariantList &params);
     // Several statements without parameters.
     void script(const QString &sql);
@@ -38,7 +38,8 @@ private:
     Result exec(const QString &sql, const rtl::VariantList &params);
     [[noreturn]] void fail(const pg_result *result) const;
     QPair<QString, QString> origin(unsigned table, int column);
-    ResultSet resultSet(const Result &result);
+    // The result's columns and rows, value by value.
+    void send(const Result &result, RowSink &sink);
 
     pg_conn *m_conn = nullptr;
     QHash<QPair<unsigned, int>, QPair<QString, QString>> m_origins;

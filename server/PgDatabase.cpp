@@ -121,7 +121,17 @@ ResultSet PgDatabase::clientQuery(const QString &sql, const rtl::VariantList &pa
     PgConnection &c = client();
     if (!r.readOnly || !c.idle())
         return c.query(sql, params);
-    return c.readAlone(sql, params);
+    ResultBuilder builder;
+    c.readAlone(sql, params, builder);
+    return std::move(builder.result);
+}
+
+void PgDatabase::clientRead(const QString &sql, const rtl::VariantList &params, RowSink &sink)
+{
+    PgConnection &c = client();
+    if (!c.idle())
+        return Database::clientRead(sql, params, sink);
+    c.readAlone(sql, params, sink);
 }
 
 void PgDatabase::clientScript(const QString &sql)

@@ -26,6 +26,7 @@ public:
 
     void setScope(const Scope &scope) override;
     ResultSet clientQuery(const QString &sql, const rtl::VariantList &params, const Restriction &r) override;
+    void clientRead(const QString &sql, const rtl::VariantList &params, RowSink &sink) override;
     void clientScript(const QString &sql) override;
     QString clientTable(const QString &table) const override { return QStringLiteral("public.") + table; }
     QString lockClause() const override { return QStringLiteral(" FOR UPDATE"); }
