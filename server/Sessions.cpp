@@ -13,6 +13,9 @@ constexpr int freeFailures = 3;
 constexpr int maxWaitSeconds = 300;
 
 QString text(const rtl::Variant &v) { return rtl::VarToStr(v).trimmed(); }
+
+// The nine flags of a user's rights text, "N" for those it leaves out.
+QString rightsFlags(const rtl::Variant &rights) { return (text(rights).toUpper() + QStringLiteral("NNNNNNNNN")).left(9); }
 } // namespace
 
 QString Session::flags(int c) const
@@ -84,7 +87,7 @@ QList<UserCompany> userCompanies(Database &db, const QString &user)
                                  {user});
     QList<UserCompany> companies;
     for (const auto &row : r.rows)
-        companies.append({int(row[0].toInt()), text(row[1]), (text(row[2]).toUpper() + QStringLiteral("NNNNNNNNN")).left(9)});
+        companies.append({int(row[0].toInt()), text(row[1]), rightsFlags(row[2])});
     return companies;
 }
 
@@ -160,9 +163,13 @@ std::optional<Session> findSession(Database &db, const QString &token, int maxId
     if (token.isEmpty())
         return std::nullopt;
     const QString digest = tokenDigest(token);
+    // With the user's companies and rights, one row each, in the same statement.
     const ResultSet r = db.query(QStringLiteral("SELECT S.COD_USUA, U.TIP_USUA, S.COD_EMPR, U.FOR_FECH, S.COD_PROG, "
-                                                "S.APP_SERV, S.FEC_ULTI, U.BLO_USUA, U.MEN_BLOQ FROM PV_SESSI S, GN_USUAR U "
-                                                "WHERE S.TOK_HASH = %1 AND S.FEC_SALI IS NULL AND U.COD_USUA = S.COD_USUA")
+                                                "S.APP_SERV, S.FEC_ULTI, U.BLO_USUA, U.MEN_BLOQ, C.COD_EMPR, C.DER_USUA "
+                                                "FROM PV_SESSI S JOIN GN_USUAR U ON U.COD_USUA = S.COD_USUA "
+                                                "LEFT JOIN (SELECT R.COD_USUA, R.COD_EMPR, R.DER_USUA FROM GN_UEMPR R, "
+                                                "GN_EMPRE E WHERE E.COD_EMPR = R.COD_EMPR) C ON C.COD_USUA = S.COD_USUA "
+                                                "WHERE S.TOK_HASH = %1 AND S.FEC_SALI IS NULL ORDER BY C.COD_EMPR")
                                      .arg(db.placeholder(1)),
                                  {digest});
     if (r.rows.isEmpty())
@@ -182,7 +189,9 @@ std::optional<Session> findSession(Database &db, const QString &token, int maxId
         s.dateFormat = QStringLiteral("dd/mm/yyyy");
     if (s.blocked && s.blockedMessage.isEmpty())
         s.blockedMessage = QStringLiteral("El usuario %1 está bloqueado").arg(s.user);
-    s.setCompanies(userCompanies(db, s.user));
+    for (const auto &company : r.rows)
+        if (!company[9].isNull())
+            s.companies.append({int(company[9].toInt()), rightsFlags(company[10])});
     return s;
 }
 
