@@ -25,7 +25,8 @@ public:
     {
         std::unique_lock lock(m_mutex);
         m_tasks.push_back(std::move(task));
-        if (m_idle == 0 && m_running < m_maxThreads) {
+        // A woken thread stays counted idle until it runs: compare with the tasks not yet taken.
+        if (m_tasks.size() > m_idle && m_running < m_maxThreads) {
             ++m_running;
             std::thread([this] { work(); }).detach();
         }
@@ -77,7 +78,7 @@ private:
     std::condition_variable m_ended;
     std::deque<std::function<void()>> m_tasks;
     int m_running = 0;
-    int m_idle = 0;
+    size_t m_idle = 0;
     bool m_stopping = false;
 };
 
