@@ -4,6 +4,8 @@
 #include "CborInput.h"
 
 #include <QCborArray>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace rpc {
 
@@ -28,9 +30,44 @@ rtl::Variant methodResult(const QCborMap &answer, rtl::VariantList &args)
 
 namespace {
 
+// Gives the pages of a large body that are decoded already back to the system while the rest is
+// decoded, so that the body and the rows decoded from it are not held whole at once. Only for a
+// body the decoder owns alone, which nothing reads after the decoding.
+class DecodedPages {
+public:
+    explicit DecodedPages(QByteArray &body)
+    {
+        if (body.isDetached() && body.size() >= MinBytes)
+            m_from = alignedUp(body.data());
+    }
+
+    void release(const char *decodedUpTo)
+    {
+        if (!m_from)
+            return;
+        char *end = m_from + (decodedUpTo - m_from) / page() * page();
+        if (end - m_from < Step)
+            return;
+        madvise(m_from, size_t(end - m_from), MADV_DONTNEED);
+        m_from = end;
+    }
+
+private:
+    static constexpr qsizetype MinBytes = 16 * 1024 * 1024;
+    static constexpr qsizetype Step = 1024 * 1024;
+    static qsizetype page() { return qsizetype(sysconf(_SC_PAGESIZE)); }
+    static char *alignedUp(char *at)
+    {
+        const quintptr size = quintptr(page());
+        return reinterpret_cast<char *>((reinterpret_cast<quintptr>(at) + size - 1) / size * size);
+    }
+
+    char *m_from = nullptr;
+};
+
 // The rows, each with one value per field. Nothing is reserved from the counts the answer declares.
 template <typename Rows>
-bool readRows(CborBytes &bytes, qsizetype columns, Rows &rows)
+bool readRows(CborBytes &bytes, qsizetype columns, Rows &rows, DecodedPages &pages)
 {
     CborBytes::Head list;
     if (!bytes.head(list) || list.major != CborBytes::Array)
@@ -51,6 +88,7 @@ bool readRows(CborBytes &bytes, qsizetype columns, Rows &rows)
         if (qsizetype(values.size()) != columns)
             return false;
         rows.push_back(std::move(values));
+        pages.release(bytes.position());
     }
     return true;
 }
@@ -71,8 +109,9 @@ QList<FieldDef> readFields(CborBytes &bytes, const rtl::Exception &invalid)
 }
 
 template <typename Result>
-Result decodeOpen(const QByteArray &body, const rtl::Exception &invalid)
+Result decodeOpen(QByteArray body, const rtl::Exception &invalid)
 {
+    DecodedPages pages(body);
     CborBytes bytes(body);
     CborBytes::Head map;
     if (!bytes.head(map) || map.major != CborBytes::Map)
@@ -90,7 +129,7 @@ Result decodeOpen(const QByteArray &body, const rtl::Exception &invalid)
         }
         if (key == QLatin1String("fields"))
             result.fields = readFields(bytes, invalid);
-        else if (key == QLatin1String("rows") ? !readRows(bytes, result.fields.size(), result.rows) : !bytes.skip())
+        else if (key == QLatin1String("rows") ? !readRows(bytes, result.fields.size(), result.rows, pages) : !bytes.skip())
             throw invalid; // or a key this client does not know, passed over
     }
     if (!bytes.atEnd())
@@ -100,14 +139,14 @@ Result decodeOpen(const QByteArray &body, const rtl::Exception &invalid)
 
 } // namespace
 
-OpenResult decodeOpenAnswer(const QByteArray &body, const rtl::Exception &invalid)
+OpenResult decodeOpenAnswer(QByteArray body, const rtl::Exception &invalid)
 {
-    return decodeOpen<OpenResult>(body, invalid);
+    return decodeOpen<OpenResult>(std::move(body), invalid);
 }
 
-OpenRows decodeOpenRows(const QByteArray &body, const rtl::Exception &invalid)
+OpenRows decodeOpenRows(QByteArray body, const rtl::Exception &invalid)
 {
-    return decodeOpen<OpenRows>(body, invalid);
+    return decodeOpen<OpenRows>(std::move(body), invalid);
 }
 
 QList<ApplyError> applyErrors(const QCborMap &answer)

@@ -25,9 +25,10 @@ struct OpenRows {
 QCborMap decodeCallAnswer(const QByteArray &body, const rtl::Exception &invalid);
 // A method's result; its out arguments replace those of args.
 rtl::Variant methodResult(const QCborMap &answer, rtl::VariantList &args);
-// Read straight from the bytes: an open may bring a million rows.
-OpenResult decodeOpenAnswer(const QByteArray &body, const rtl::Exception &invalid);
-OpenRows decodeOpenRows(const QByteArray &body, const rtl::Exception &invalid);
+// Read straight from the bytes: an open may bring a million rows. A body handed over whole (moved
+// in) gives its memory back as it is decoded.
+OpenResult decodeOpenAnswer(QByteArray body, const rtl::Exception &invalid);
+OpenRows decodeOpenRows(QByteArray body, const rtl::Exception &invalid);
 QList<ApplyError> applyErrors(const QCborMap &answer);
 
 } // namespace rpc

@@ -131,15 +131,15 @@ QByteArray Client::openAnswer(const QString &provider, const QString &sql, const
 OpenResult Client::open(const QString &provider, const QString &sql, const QList<Param> &params)
 {
     long status = 0;
-    const QByteArray body = openAnswer(provider, sql, params, status);
-    return decodeOpenAnswer(body, invalidAnswer(status));
+    QByteArray body = openAnswer(provider, sql, params, status);
+    return decodeOpenAnswer(std::move(body), invalidAnswer(status));
 }
 
 OpenRows Client::openRows(const QString &provider, const QString &sql, const QList<Param> &params)
 {
     long status = 0;
-    const QByteArray body = openAnswer(provider, sql, params, status);
-    return decodeOpenRows(body, invalidAnswer(status));
+    QByteArray body = openAnswer(provider, sql, params, status);
+    return decodeOpenRows(std::move(body), invalidAnswer(status));
 }
 
 QList<ApplyError> Client::apply(const QString &provider, const QString &sql, const QList<Change> &changes,
