@@ -1,5 +1,6 @@
 #include "FrmFormaMaestro.h"
 
+#include "DynamicReportMenu.h"
 #include "GroupOperations.h"
 #include "StartUp.h"
 #include "WordMergeMenu.h"
@@ -313,8 +314,16 @@ void TfrmFormaMaestro::buildToolbar()
     for (ui::SpeedButton *print : {spbReporte, spbPreview}) print->setVisible(false);
     SpBAyuda = toolButton(PnlMenu, QStringLiteral("SpBAyuda"), QStringLiteral("Combinación con Word"), QStringLiteral("word"));
     SpBAyuda->OnClick = guarded([this] { CombinacionWord->Menu()->popup(SpBAyuda->mapToGlobal(SpBAyuda->rect().bottomLeft())); });
+    SpdBttnReportes = toolButton(PnlMenu, QStringLiteral("SpdBttnReportes"), QStringLiteral("Reportes Dinámicos"),
+                                 QStringLiteral("reportes"));
+    SpdBttnReportes->OnClick = guarded(
+        [this] { ReportesDinamicos->Menu()->popup(SpdBttnReportes->mapToGlobal(SpdBttnReportes->rect().bottomLeft())); });
     DBQbe1 = new qbe::TKSDBQbe(PnlMenu);
     DBQbe1->setObjectName(QStringLiteral("DBQbe1"));
+    // The saved reports are listed from the first query on, not at start-up.
+    DBQbe1->OnClick = guarded([this, listed = false]() mutable {
+        if (!std::exchange(listed, true)) ReportesDinamicos->Reconstruir();
+    });
     DBQbe1->setToolTip(QStringLiteral("Query By Example"));
     DBQbe1->OnDialogCreated = [this](QDialog &dialog) { Traducir(&dialog); };
     DBQbe1->setFlat(true);
@@ -366,7 +375,7 @@ void TfrmFormaMaestro::buildToolbar()
     cmbEmpresa->setPalette(palette);
     connect(cmbEmpresa, &QComboBox::activated, this, guarded([this] { cmbEmpresaChange(); }));
 
-    for (QWidget *control : std::initializer_list<QWidget *>{SpeedButton1, spbReporte, SpBAyuda, SpeedButton2, SpeedButton4, spbPreview,
+    for (QWidget *control : std::initializer_list<QWidget *>{SpeedButton1, spbReporte, SpBAyuda, SpdBttnReportes, SpeedButton2, SpeedButton4, spbPreview,
                                                              SpExportaExcel, DBQbe1, SpFiltroFecha, PnlFecFilt,
                                                              spAccessExport, TBtnFiltro, NotasPravel})
         bar->addWidget(control);
@@ -442,6 +451,8 @@ void TfrmFormaMaestro::buildExportMenus()
                                  guarded([this] { SumatoriaColumna1Click(); }));
     CombinacionWord = new WordMergeMenu(*this, Herramientas1);
     CombinacionWord->Menu()->setIcon(QIcon(controls::picture(QStringLiteral("word"), QSize(16, 16))));
+    ReportesDinamicos = new DynamicReportMenu(*this, Herramientas1, CombinacionWord->Menu()->menuAction());
+    ReportesDinamicos->Menu()->setIcon(QIcon(controls::picture(QStringLiteral("reportes"), QSize(16, 16))));
     MMnFrm->addMenu(Herramientas1);
 
     Ayuda2 = subMenu(MMnFrm, QStringLiteral("Ayuda2"), QStringLiteral("?"));

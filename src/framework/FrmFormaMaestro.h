@@ -131,6 +131,7 @@ public:
     ui::SpeedButton *spbReporte = nullptr;
     ui::SpeedButton *spbPreview = nullptr;
     ui::SpeedButton *SpBAyuda = nullptr; // "Combinación con Word": drops the Word menu down
+    ui::SpeedButton *SpdBttnReportes = nullptr; // "Reportes Dinámicos": drops the report menu down
     qbe::TKSDBQbe *DBQbe1 = nullptr;
     ui::SpeedButton *SpFiltroFecha = nullptr;
     notes::TKNotas *NotasPravel = nullptr;
@@ -264,6 +265,7 @@ public:
     QMenu *Herramientas1 = nullptr;
     QAction *SumatoriaColumna1 = nullptr;
     class WordMergeMenu *CombinacionWord = nullptr;
+    class DynamicReportMenu *ReportesDinamicos = nullptr;
     QMenu *Ayuda2 = nullptr;
     QAction *Ayuda1 = nullptr;
     QAction *Calculadora1 = nullptr;

@@ -4,6 +4,7 @@
 #include "data/SClientDataSet.h"
 #include "db/DataSet.h"
 #include "db/Field.h"
+#include "reports/DynamicReportData.h"
 #include "reports/DynamicReports.h"
 #include "reports/designer/ReportDesigner.h"
 #include "ui/Dialogs.h"
@@ -67,7 +68,9 @@ TFrmUDRepor::TFrmUDRepor(QWidget *parent)
 {
     build();
     RegisterValorEscrito(FrxReporte);
-    FrxReporte.OnGetValue = [this](const QString &name) { return variable(name); };
+    FrxReporte.OnGetValue = [this](const QString &name) {
+        return DynamicReportValues{gStTituloForma, gStCodiUsua, gStNombProg}.value(name);
+    };
     setLayoutButtons(false);
 }
 
@@ -131,7 +134,7 @@ void TFrmUDRepor::IniciarReporteDinamico(data::SDCOMConnection *pDCServidor, int
                                          const QString &pStNombProg)
 {
     m_saved = std::make_unique<DynamicReports>(pDCServidor, pStNombProg, pStCodiUsua);
-    openCompany(pDCServidor, pSmCodiEmpr);
+    CdsGnEmpre = AbrirEmpresaReporte(FrxReporte, this, pDCServidor, pSmCodiEmpr);
     FrxReporte.setDataSet(QStringLiteral("QryDatos"), pQr);
     gSmCodiEmpr = pSmCodiEmpr;
     gBoUsuaAudi = pBoUsuaAudi;
@@ -141,25 +144,6 @@ void TFrmUDRepor::IniciarReporteDinamico(data::SDCOMConnection *pDCServidor, int
     gStNombProg = pStNombProg;
     gBoCreoReporte = gBoGeneroReporte = false;
     setWindowTitle(QStringLiteral("Pravel - ") + pStTituloForma);
-}
-
-void TFrmUDRepor::openCompany(data::SDCOMConnection *connection, int company)
-{
-    CdsGnEmpre = new data::SClientDataSet(this);
-    CdsGnEmpre->setObjectName(QStringLiteral("CdsGnEmpre"));
-    CdsGnEmpre->setRemoteServer(connection);
-    CdsGnEmpre->setProviderName(QStringLiteral("DtsGnEmpre"));
-    if (company == 0) {
-        CdsGnEmpre->setCommandText(QStringLiteral(
-            " SELECT COD_EMPR, INI_EMPR, NOM_EMPR, BMP_REPO, NIT_EMPR, PAI_EMPR  FROM GN_EMPRE  WHERE (EMP_DEFA='S')"));
-    } else {
-        CdsGnEmpre->setCommandText(QStringLiteral("SELECT COD_EMPR, INI_EMPR, NOM_EMPR, BMP_REPO, NIT_EMPR, PAI_EMPR "
-                                                  "FROM GN_EMPRE WHERE COD_EMPR = :PSM_COD_EMPR"));
-        CdsGnEmpre->Params().ParseSQL(CdsGnEmpre->CommandText(), true);
-        CdsGnEmpre->Params().ParamByName(QStringLiteral("PSM_COD_EMPR")).setAsSmallInt(company);
-    }
-    CdsGnEmpre->Open();
-    FrxReporte.setDataSet(QStringLiteral("QryGnEmpre"), CdsGnEmpre);
 }
 
 void TFrmUDRepor::CargarCampos(db::DataSet &pDataset)
@@ -191,14 +175,6 @@ int TFrmUDRepor::Mostrar()
 void TFrmUDRepor::setLayoutButtons(bool enabled)
 {
     for (auto *b : {BtnPreview, BtnDiseno, BtnGuardar}) b->setEnabled(enabled);
-}
-
-rtl::Variant TFrmUDRepor::variable(const QString &name) const
-{
-    if (name == QLatin1String("gStTitulo")) return QStringLiteral("Reporte Dinámico ") + gStTituloForma;
-    if (name == QLatin1String("gStCodUsua")) return gStCodiUsua;
-    if (name == QLatin1String("gStNomProg")) return gStNombProg;
-    return QString();
 }
 
 void TFrmUDRepor::Generar()

@@ -65,9 +65,7 @@ public:
 
 private:
     void build();
-    void openCompany(data::SDCOMConnection *connection, int company);
     void setLayoutButtons(bool enabled);
-    rtl::Variant variable(const QString &name) const;
 
     std::unique_ptr<DynamicReports> m_saved;
 };

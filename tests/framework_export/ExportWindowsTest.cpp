@@ -13,6 +13,7 @@
 #include "framework/ExcelExport.h"
 #include "framework/FrmEspera.h"
 #include "framework/FrmExcelex.h"
+#include "framework/DynamicReportMenu.h"
 #include "framework/FrmFormaMaestro.h"
 #include "framework/FrmGnAcerc.h"
 #include "framework/HelpDocument.h"
@@ -341,7 +342,9 @@ TEST_F(ExportWindows, ExportEntriesFollowThePrintAndExportRight)
         window.applyRights();
         for (QObject *entry : std::initializer_list<QObject *>{window.SpExportaExcel, window.spAccessExport,
                                                                window.ExportaraExcel1, window.ExportaraMSAccess1,
-                                                               window.SpBAyuda, window.CombinacionWord->Menu()->menuAction()})
+                                                               window.SpBAyuda, window.CombinacionWord->Menu()->menuAction(),
+                                                               window.SpdBttnReportes,
+                                                               window.ReportesDinamicos->Menu()->menuAction()})
             EXPECT_EQ(entry->property("enabled").toBool(), allowed) << entry->objectName().toStdString();
     }
     rtl::Session().clear();

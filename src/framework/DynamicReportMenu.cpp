@@ -1,0 +1,127 @@
+#include "DynamicReportMenu.h"
+
+#include "FrmFormaMaestro.h"
+#include "SavedEntriesMenu.h"
+
+#include "db/DataSet.h"
+#include "notes/KNotas.h"
+#include "reports/FrmEditarDRepo.h"
+#include "reports/FrmEliminarDRepo.h"
+#include "reports/FrmUDRepor.h"
+#include "rtl/Application.h"
+#include "rtl/SessionGlobals.h"
+#include "ui/SpeedButton.h"
+
+#include <QMenu>
+#include <QScopeGuard>
+
+namespace framework {
+
+namespace {
+
+// The creation window set up for the window's rows, as both a new report and a saved one need it.
+void iniciar(reports::TFrmUDRepor &frm, TfrmFormaMaestro &window)
+{
+    const rtl::SessionGlobals &session = rtl::Session();
+    frm.IniciarReporteDinamico(window.DCOMCnction, rtl::Application::instance().Tag, window.MainDataSet(),
+                               window.EsAuditor(), window.NotasPravel->TituloForma, window.NotasPravel->Forma,
+                               session.gStCodUsua, session.gStNomProg);
+}
+
+} // namespace
+
+DynamicReportMenu::DynamicReportMenu(TfrmFormaMaestro &window, QMenu *parent, QAction *before)
+    : QObject(&window)
+    , fWindow(window)
+{
+    auto *menu = new QMenu(QStringLiteral("&Reportes"), parent);
+    menu->setObjectName(QStringLiteral("Reportes1"));
+    parent->insertMenu(before, menu);
+    fEntries = new SavedEntriesMenu(*menu, *window.CdsTemporal,
+                                    {QStringLiteral(" SELECT * FROM GN_DREPO  WHERE UPPER(FOR_DREP) = UPPER(:P_FOR_DREP) "),
+                                     QStringLiteral("P_FOR_DREP"), QStringLiteral("RMT_DREP"), QStringLiteral("NOM_DREP")});
+    fEntries->OnInsertar = [this] { Insertar(); };
+    fEntries->OnEliminar = [this] { Eliminar(); };
+    fEntries->OnEditar = [this] { Editar(); };
+    fEntries->OnAbrir = [this](int number) { Abrir(number); };
+    // The fixed entries only: the saved reports are read once the window is connected and queried.
+    fEntries->Reconstruir(nullptr);
+}
+
+QMenu *DynamicReportMenu::Menu() const
+{
+    return &fEntries->Menu();
+}
+
+void DynamicReportMenu::Reconstruir()
+{
+    fEntries->Reconstruir(fWindow.SpdBttnReportes);
+}
+
+template <typename F> void DynamicReportMenu::onFirstRow(F body)
+{
+    db::DataSet *rows = fWindow.MainDataSet();
+    if (!rows || !rows->Active()) {
+        body();
+        return;
+    }
+    rows->DisableControls();
+    const db::Bookmark kept = rows->GetBookmark();
+    const auto restore = qScopeGuard([rows, kept] {
+        if (rows->Active() && rows->BookmarkValid(kept))
+            rows->GotoBookmark(kept);
+        rows->EnableControls();
+    });
+    rows->First();
+    body();
+}
+
+void DynamicReportMenu::Insertar()
+{
+    onFirstRow([this] {
+        reports::TFrmUDRepor frm(&fWindow);
+        iniciar(frm, fWindow);
+        if (db::DataSet *rows = fWindow.MainDataSet())
+            frm.CargarCampos(*rows);
+        frm.Mostrar();
+        if (frm.gBoCreoReporte)
+            Reconstruir();
+    });
+}
+
+void DynamicReportMenu::Abrir(int number)
+{
+    onFirstRow([this, number] {
+        reports::TFrmUDRepor frm(&fWindow);
+        iniciar(frm, fWindow);
+        frm.AbrirReporteDinamico(number);
+    });
+}
+
+void DynamicReportMenu::Eliminar()
+{
+    onFirstRow([this] {
+        const rtl::SessionGlobals &session = rtl::Session();
+        bool eliminado = false;
+        reports::TFrmEliminarDRepo frm(&fWindow);
+        frm.EliminarReporteDinamico(fWindow.DCOMCnction, rtl::Application::instance().Tag, eliminado,
+                                    fWindow.NotasPravel->TituloForma, fWindow.NotasPravel->Forma, session.gStCodUsua,
+                                    session.gStNomProg);
+        if (eliminado)
+            Reconstruir();
+    });
+}
+
+void DynamicReportMenu::Editar()
+{
+    onFirstRow([this] {
+        const rtl::SessionGlobals &session = rtl::Session();
+        reports::TFrmEditarDRepo frm(&fWindow);
+        frm.EditarReporteDinamico(fWindow.DCOMCnction, fWindow.MainDataSet(), fWindow.NotasPravel->TituloForma,
+                                  fWindow.NotasPravel->Forma, session.gStCodUsua, session.gStNomProg,
+                                  rtl::Application::instance().Tag);
+        Reconstruir();
+    });
+}
+
+} // namespace framework

@@ -1,0 +1,37 @@
+#pragma once
+// "&Reportes" under "Herramientas": create, delete and edit dynamic reports, and one entry per
+// saved report of the program, which shows it over the window's rows.
+#include <QObject>
+
+class QAction;
+class QMenu;
+
+namespace framework {
+
+class SavedEntriesMenu;
+class TfrmFormaMaestro;
+
+class DynamicReportMenu : public QObject {
+    Q_OBJECT
+public:
+    // The submenu goes into parent before `before` (at the end when it is null).
+    DynamicReportMenu(TfrmFormaMaestro &window, QMenu *parent, QAction *before);
+
+    QMenu *Menu() const;
+    // Lists the saved reports again after the fixed entries.
+    void Reconstruir();
+    void Insertar();
+    void Eliminar();
+    void Editar();
+    void Abrir(int number);
+
+private:
+    // Runs body with the main dataset's display frozen on its first row, and puts it back on the
+    // row it was on afterwards, also when body fails.
+    template <typename F> void onFirstRow(F body);
+
+    TfrmFormaMaestro &fWindow;
+    SavedEntriesMenu *fEntries;
+};
+
+} // namespace framework
