@@ -24,7 +24,7 @@ void iniciar(reports::TFrmUDRepor &frm, TfrmFormaMaestro &window)
 {
     const rtl::SessionGlobals &session = rtl::Session();
     frm.IniciarReporteDinamico(window.DCOMCnction, rtl::Application::instance().Tag, window.MainDataSet(),
-                               window.EsAuditor(), window.NotasPravel->TituloForma, window.NotasPravel->Forma,
+                               window.isAuditor(), window.NotasPravel->TituloForma, window.NotasPravel->Forma,
                                session.gStCodUsua, session.gStNomProg);
 }
 

@@ -1,5 +1,6 @@
 #include "reports/FrmEditarDRepo.h"
 #include "reports/DynamicLayout.h"
+#include "reports/DwFrxDBComponents.h"
 #include "reports/DynamicReportData.h"
 
 #include "controls/PravelDBgrid.h"
@@ -38,6 +39,7 @@ TFrmEditarDRepo::TFrmEditarDRepo(QWidget *parent)
     : QDialog(parent)
 {
     build();
+    DwFrxDBComponents1 = new TDwFrxDBComponents(this);
     RegisterValorEscrito(FrxReporte);
     FrxReporte.OnGetValue = [this](const QString &name) {
         return DynamicReportValues{gStTituloForma, gStCodiUsua, gStForma}.value(name);
@@ -120,6 +122,7 @@ void TFrmEditarDRepo::Cargar(data::SDCOMConnection *pDCServidor, db::DataSet *pC
         BtnDiseno->setVisible(false);
     }
     CdsGnEmpre = AbrirEmpresaReporte(FrxReporte, this, pDCServidor, pSmCodiEmpr);
+    DwFrxDBComponents1->setDefaultDatabase(pDCServidor);
     FrxReporte.setDataSet(QStringLiteral("QryDatos"), pCds);
     setWindowTitle(QStringLiteral("Pravel - ") + pStTituloForma);
     updateDesignButton();

@@ -25,6 +25,8 @@ class DBEdit;
 
 namespace reports {
 
+class TDwFrxDBComponents;
+
 class TFrmEditarDRepo : public QDialog {
     Q_OBJECT
 public:
@@ -50,6 +52,8 @@ public:
     data::SClientDataSet *CdsDRepo = nullptr;
     db::DataSource *DtsDRepo = nullptr;
     data::SClientDataSet *CdsGnEmpre = nullptr;
+    // The connection of the report's own server queries.
+    TDwFrxDBComponents *DwFrxDBComponents1 = nullptr;
     Report FrxReporte;
 
     QString gStForma, gStTituloForma, gStCodiUsua;

@@ -4,6 +4,7 @@
 #include "data/SClientDataSet.h"
 #include "db/DataSet.h"
 #include "db/Field.h"
+#include "reports/DwFrxDBComponents.h"
 #include "reports/DynamicReportData.h"
 #include "reports/DynamicReports.h"
 #include "reports/designer/ReportDesigner.h"
@@ -67,6 +68,7 @@ TFrmUDRepor::TFrmUDRepor(QWidget *parent)
     : QDialog(parent)
 {
     build();
+    DwFrxDBComponents1 = new TDwFrxDBComponents(this);
     RegisterValorEscrito(FrxReporte);
     FrxReporte.OnGetValue = [this](const QString &name) {
         return DynamicReportValues{gStTituloForma, gStCodiUsua, gStNombProg}.value(name);
@@ -135,6 +137,7 @@ void TFrmUDRepor::IniciarReporteDinamico(data::SDCOMConnection *pDCServidor, int
 {
     m_saved = std::make_unique<DynamicReports>(pDCServidor, pStNombProg, pStCodiUsua);
     CdsGnEmpre = AbrirEmpresaReporte(FrxReporte, this, pDCServidor, pSmCodiEmpr);
+    DwFrxDBComponents1->setDefaultDatabase(pDCServidor);
     FrxReporte.setDataSet(QStringLiteral("QryDatos"), pQr);
     gSmCodiEmpr = pSmCodiEmpr;
     gBoUsuaAudi = pBoUsuaAudi;

@@ -24,6 +24,7 @@ class DataSet;
 namespace reports {
 
 class DynamicReports;
+class TDwFrxDBComponents;
 
 class TFrmUDRepor : public QDialog {
     Q_OBJECT
@@ -62,6 +63,8 @@ public:
 
     Report FrxReporte;
     data::SClientDataSet *CdsGnEmpre = nullptr;
+    // The connection of the report's own server queries.
+    TDwFrxDBComponents *DwFrxDBComponents1 = nullptr;
 
 private:
     void build();

@@ -1,6 +1,9 @@
 #include "Report.h"
 
+#include "DwFrxDataSet.h"
 #include "PreviewWindow.h"
+
+#include "data/SClientDataSet.h"
 
 #include "rtl/Exception.h"
 #include "ui/Dialogs.h"
@@ -9,6 +12,8 @@
 #include <QElapsedTimer>
 #include <QProgressDialog>
 #include <limits>
+#include <memory>
+#include <vector>
 
 namespace reports {
 
@@ -48,6 +53,13 @@ engine::PreparedReport Report::PrepareReport()
     for (const auto &[name, function] : m_functions) preparer.registerFunction(name, function);
     preparer.OnGetValue = OnGetValue;
     preparer.OnBeforePrint = OnBeforePrint;
+    // The design's own server queries run first, their parameters taken from the report.
+    std::vector<std::unique_ptr<TDwFrxDataSet>> queries;
+    for (const engine::ServerQuery &query : Design.serverQueries) {
+        queries.push_back(std::make_unique<TDwFrxDataSet>(query));
+        queries.back()->Open([&preparer](const QString &expression) { return preparer.evaluateExpression(expression); });
+        preparer.setDataSet(query.name, &queries.back()->DataSet());
+    }
     // The progress window appears only when preparing takes a while; its button cancels.
     QProgressDialog progress(QStringLiteral("Preparando el reporte..."), QStringLiteral("&Cancelar"), 0, 0,
                              QApplication::activeWindow());

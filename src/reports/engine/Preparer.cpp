@@ -81,9 +81,7 @@ void Preparer::registerFunction(const QString &name, Function function)
 PreparedReport Preparer::prepare()
 {
     compile();
-    const rtl::DateTime now = rtl::DateTime::now();
-    m_date = rtl::DateToStr(now);
-    m_time = rtl::FormatDateTime(rtl::FormatSettings::global().LongTimeFormat, now);
+    stampNow();
     m_totalPages = 0;
     if (m_compiled->usesTotalPages) {
         // The first pass only counts the pages the second one prints on each of them.
@@ -92,6 +90,24 @@ PreparedReport Preparer::prepare()
     }
     layout();
     return std::move(m_report);
+}
+
+void Preparer::stampNow()
+{
+    const rtl::DateTime now = rtl::DateTime::now();
+    m_date = rtl::DateToStr(now);
+    m_time = rtl::FormatDateTime(rtl::FormatSettings::global().LongTimeFormat, now);
+}
+
+rtl::Variant Preparer::evaluateExpression(const QString &expression)
+{
+    ReportObject object;
+    object.text = expression;
+    const Expression parsed = Expression::parse(QLatin1Char('[') + expression + QLatin1Char(']'), QString());
+    if (parsed.parts().size() != 1)
+        throw rtl::Exception(expressionError(QString(), expression, QStringLiteral("se esperaba una expresión")));
+    stampNow();
+    return evaluate(parsed.parts().front(), object);
 }
 
 void Preparer::compile()
@@ -309,7 +325,10 @@ rtl::Variant Preparer::evaluate(const ExpressionNode &node, const ReportObject &
     case ExpressionNode::Call: {
         rtl::VariantList arguments;
         for (const ExpressionNode &argument : node.arguments) arguments.append(evaluate(argument, object));
-        return m_functions.at(node.text.toUpper())(arguments);
+        const auto function = m_functions.find(node.text.toUpper());
+        if (function == m_functions.end())
+            throw rtl::Exception(expressionError(object.name, object.text, QStringLiteral("función desconocida %1").arg(node.text)));
+        return function->second(arguments);
     }
     }
     return {};

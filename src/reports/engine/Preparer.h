@@ -63,12 +63,17 @@ public:
     // Raises rtl::Exception naming the object and text of a bad expression.
     PreparedReport prepare();
 
+    // The value of one expression (what stands between brackets in a text) as the report sees
+    // it before its first page: variables, functions, the datasets' current rows, date and time.
+    rtl::Variant evaluateExpression(const QString &expression);
+
 private:
     friend class PrintEvent;
     struct Compiled;
     struct Placed;
 
     void compile();
+    void stampNow();
     void layout();
     void startPage();
     void finishPage();
