@@ -2,6 +2,7 @@
 #include "reports/DynamicLayout.h"
 #include "reports/DwFrxDBComponents.h"
 #include "reports/DynamicReportData.h"
+#include "reports/designer/ReportDesigner.h"
 
 #include "controls/PravelDBgrid.h"
 #include "data/SClientDataSet.h"
@@ -202,7 +203,7 @@ void TFrmEditarDRepo::Disenar()
 {
     if (!hasDesign(*CdsDRepo)) return;
     FrxReporte.Design = engine::designFromBytes(field(*CdsDRepo, "REP_PLAN").Value().toBytes());
-    FrxReporte.ShowReport();  // DESIGNER-PENDING
+    if (!ReportDesigner::edit(FrxReporte, this)) return;
     CdsDRepo->Edit();
     field(*CdsDRepo, "REP_PLAN").setValue(engine::designToBytes(FrxReporte.Design));
     CdsDRepo->Post();

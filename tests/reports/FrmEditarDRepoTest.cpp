@@ -4,6 +4,8 @@
 #include "reports/DynamicLayout.h"
 #include "reports/DynamicReports.h"
 #include "reports/FrmEditarDRepo.h"
+#include "reports/designer/DesignerModel.h"
+#include "reports/designer/ReportDesigner.h"
 
 #include "controls/PravelDBgrid.h"
 #include "data/SClientDataSet.h"
@@ -144,6 +146,30 @@ TEST_F(EditWindow, AppliedRenameIsStampedAsModified)
     EXPECT_EQ(rows.FieldByName(QStringLiteral("ACT_ESTA"))->AsString(), QStringLiteral("M"));
     EXPECT_EQ(rows.FieldByName(QStringLiteral("ACT_USUA"))->AsString().trimmed(), QStringLiteral("ADMIN"));
     EXPECT_FALSE(rows.FieldByName(QStringLiteral("ACT_HORA"))->IsNull());
+}
+
+// The designer opens on the current report's design; what it saves waits with the renames.
+TEST_F(EditWindow, DesignSavedInTheDesignerIsAppliedWithTheRest)
+{
+    const reports::engine::Design before = reports::engine::designFromBytes(*saved->Design(1));
+    const auto designAndMove = [this](bool save) {
+        dialogs.onModal([save](QDialog &dialog) {
+            auto &designer = static_cast<reports::ReportDesigner &>(dialog);
+            designer.model().moveObjects({{0, 1}}, 20, 0);
+            if (save) designer.Save();
+            designer.done(QDialog::Accepted);
+        });
+        window->BtnDiseno->click();
+    };
+    designAndMove(false);
+    EXPECT_EQ(window->CdsDRepo->ChangeCount(), 0);
+    designAndMove(true);
+    EXPECT_EQ(window->CdsDRepo->ChangeCount(), 1);
+    EXPECT_EQ(*saved->Design(1), reports::engine::designToBytes(before));  // pending until accepted
+    dialogs.answer(ui::mrYes, AcceptQuestion);
+    window->BtnAceptar->click();
+    const reports::engine::Design after = reports::engine::designFromBytes(*saved->Design(1));
+    EXPECT_EQ(after.bands[0].objects[1].rect.left, before.bands[0].objects[1].rect.left + 20);
 }
 
 class BlankName : public EditWindow, public testing::WithParamInterface<const char *> {};
