@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProgressDialog>
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -53,9 +54,14 @@ engine::PreparedReport Report::PrepareReport()
     for (const auto &[name, function] : m_functions) preparer.registerFunction(name, function);
     preparer.OnGetValue = OnGetValue;
     preparer.OnBeforePrint = OnBeforePrint;
-    // The design's own server queries run first, their parameters taken from the report.
+    // The design's own server queries run first, their parameters taken from the report; a
+    // dataset the caller gave under a query's name stands in for it.
     std::vector<std::unique_ptr<TDwFrxDataSet>> queries;
     for (const engine::ServerQuery &query : Design.serverQueries) {
+        const auto given = std::find_if(m_dataSets.begin(), m_dataSets.end(), [&query](const auto &entry) {
+            return entry.second && entry.first.compare(query.name, Qt::CaseInsensitive) == 0;
+        });
+        if (given != m_dataSets.end()) continue;
         queries.push_back(std::make_unique<TDwFrxDataSet>(query));
         queries.back()->Open([&preparer](const QString &expression) { return preparer.evaluateExpression(expression); });
         preparer.setDataSet(query.name, &queries.back()->DataSet());
