@@ -129,12 +129,18 @@ QByteArray DocxDocumentXml(const QString &path)
             zip_discard(archive);
         throw rtl::EInOutError(QStringLiteral("No es un documento de Word: ") + path);
     }
+    // A damaged part (zip_fread fails) or one that unpacks beyond any template's text is no
+    // template: never half a text, nor memory filled by a few compressed bytes.
+    constexpr qsizetype MaxXml = 64 * 1024 * 1024;
     QByteArray xml;
     char buffer[8192];
-    for (zip_int64_t n; (n = zip_fread(part, buffer, sizeof buffer)) > 0;)
+    zip_int64_t n = 0;
+    while ((n = zip_fread(part, buffer, sizeof buffer)) > 0 && xml.size() + n <= MaxXml)
         xml.append(buffer, qsizetype(n));
     zip_fclose(part);
     zip_discard(archive);
+    if (n != 0)
+        throw rtl::EInOutError(QStringLiteral("No es un documento de Word: ") + path);
     return xml;
 }
 
