@@ -333,6 +333,7 @@ TEST_P(RenameChart, AfterTheQuestion)
         window.chartList->setCurrentRow(1);
         EXPECT_EQ(window.nameEdit->text(), QStringLiteral("Segunda"));
         window.nameEdit->setText(QString::fromUtf8(r.typed));
+        uisupport::saveScreenshot(window, QStringLiteral("chart-edit-window"));
         dialogs().answer(r.answer, QStringLiteral("Esta Seguro Desea Cambiar el Nombre de la Gráfica Dinámica?"));
         window.okButton->click();
         dialog.reject();
@@ -388,6 +389,7 @@ TEST_F(ChartWindows, TwoChartsDeletedAtOnceAfterTheQuestion)
             ASSERT_EQ(window.chartList->count(), 3);
             window.chartList->item(0)->setSelected(true);
             window.chartList->item(2)->setSelected(true);
+            uisupport::saveScreenshot(window, QStringLiteral("chart-delete-window"));
             dialogs().answer(answer, question);
             window.okButton->click();
             if (answer == ui::mrNo) dialog.reject();
