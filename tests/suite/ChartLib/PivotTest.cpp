@@ -8,6 +8,7 @@
 
 #include "db/ClientDataSet.h"
 #include "db/Field.h"
+#include "rtl/DateTime.h"
 #include "rtl/Exception.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +99,19 @@ TEST(Pivot, WithoutColumnFieldOneColumnNamedAfterTheFigure)
     EXPECT_EQ(pivot.rows(), (QStringList{QStringLiteral("9"), QStringLiteral("10")}));
     EXPECT_EQ(pivot.columns(), QStringList{QStringLiteral("Suma de Monto")});
     EXPECT_EQ(table(pivot), (QStringList{QStringLiteral("9|50|50"), QStringLiteral("10|22|22"), QStringLiteral("Total|72|72")}));
+}
+
+TEST(Pivot, DatesInTheirOrderNotTheirTexts)
+{
+    db::ClientDataSet ds;
+    ds.FieldDefs().Add(QStringLiteral("FEC_ACAR"), db::ftDateTime);
+    ds.CreateDataSet();
+    for (const rtl::DateTime &date : {rtl::DateTime::encode(2024, 1, 5), rtl::DateTime::encode(2023, 12, 10),
+                                      rtl::DateTime::encode(2024, 1, 5), rtl::DateTime::encode(2023, 2, 28)})
+        ds.AppendRecord({date});
+    const Pivot pivot(ds, {QStringLiteral("FEC_ACAR")});
+    EXPECT_EQ(table(pivot), (QStringList{QStringLiteral("28/02/2023|1|1"), QStringLiteral("10/12/2023|1|1"),
+                                         QStringLiteral("05/01/2024|2|2"), QStringLiteral("Total|4|4")}));
 }
 
 struct Refusal {
