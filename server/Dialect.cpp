@@ -40,6 +40,10 @@ EngineSql translateSql(const QString &sql, Engine engine, const QString &dateFor
         const QStringView text = tokens.text(i);
         if (token.kind == rtl::SqlTokenKind::Parameter)
             out.sql += positional(out.parameters, tokens.parameterName(i), engine);
+        else if (engine == Engine::Sqlite && token.kind == rtl::SqlTokenKind::Word
+                 && text.compare(QLatin1String("CURRENT_DATE"), Qt::CaseInsensitive) == 0)
+            // SQLite's own CURRENT_DATE is the date in UTC; the server's statuses count local days.
+            out.sql += QStringLiteral("DATE('now', 'localtime')");
         else if (engine == Engine::Sqlite && token.kind == rtl::SqlTokenKind::Literal && token.closed
                  && text.startsWith(u'\''))
             out.sql += rtl::SqlQuoted(normalisedLiteral(rtl::SqlLiteralValue(text), dateFormat));

@@ -3,6 +3,7 @@
 #include "data/SClientDataSet.h"
 #include "data/SDCOMConnection.h"
 #include "db/Field.h"
+#include "DeadlineKinds.h"
 #include "FrxRNmVelso.h"
 #include "reports/SumaAFecha.h"
 #include "rtl/Application.h"
@@ -297,6 +298,10 @@ void TDtmNmVelso::attachRules()
     QryNmVelso->AfterPost = [this](db::DataSet &) { afterPost(); };
     QryNmVelso->BeforeOpen = [this](db::DataSet &) { loadDeadlines(); };
     QryNmVelso->OnCalcFields = [this](db::DataSet &) { calcFields(); };
+    QryNmVelso->OnFilterRecord = [this](db::DataSet &, bool &accept) {
+        const auto statuses = m_deadlines.value(declarationKey());
+        accept = isPressing(deadlineKind(statuses.first)) || isPressing(deadlineKind(statuses.second));
+    };
     QryNmVelso->OnReconcileError = data::SClientDataSet::SevenReconcileError;
 }
 
@@ -358,6 +363,10 @@ void TDtmNmVelso::loadDeadlines()
     }
     QryPlazos->Close();
 }
+
+void TDtmNmVelso::showOnlyPressing(bool on) { QryNmVelso->setFiltered(on); }
+
+bool TDtmNmVelso::showsOnlyPressing() const { return QryNmVelso->Filtered(); }
 
 QString TDtmNmVelso::declarationKey() const
 {

@@ -44,6 +44,11 @@ public:
     // template for it.
     void EnviarAvisos(const QString &tipoCorreo);
 
+    // Narrows QryNmVelso to the declarations with a deadline overdue or due soon, by the statuses
+    // the server gave when they were read, or shows them all again.
+    void showOnlyPressing(bool on);
+    bool showsOnlyPressing() const;
+
     data::SClientDataSet *QryNmVelso;
     data::SClientDataSet *QryBiEmple;
     data::SClientDataSet *QryNmContr;

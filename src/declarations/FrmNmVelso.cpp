@@ -1,6 +1,9 @@
 #include "FrmNmVelso.h"
 
+#include "DeadlineKinds.h"
+#include "DeadlineQueries.h"
 #include "DtmNmVelso.h"
+#include "FrmResumenPlazos.h"
 
 #include "controls/KInfoAyuda.h"
 #include "controls/KsCmbCodigo.h"
@@ -14,14 +17,18 @@
 #include "lookup/Captura.h"
 #include "lookup/KPField.h"
 #include "qbe/KSDBQbe.h"
+#include "qbe/SavedQueries.h"
 #include "reports/PreviewWindow.h"
 #include "reports/Report.h"
 #include "rtl/Application.h"
 #include "rtl/Exception.h"
 #include "rtl/SessionGlobals.h"
 #include "ui/DBEdit.h"
+#include "ui/Dialogs.h"
 #include "ui/DBRadioGroup.h"
 #include "ui/Guarded.h"
+#include "ui/Resource.h"
+#include "ui/SpeedButton.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -52,10 +59,25 @@ QColor deadlineMarker(const db::Field &field, const QString &status)
 {
     if (field.FieldName() != QLatin1String("DtfSitDdjj") && field.FieldName() != QLatin1String("DtfSitRrhh"))
         return {};
-    if (status.startsWith(QLatin1String("Vencido"))) return QColor(0xd0, 0x20, 0x20);
-    if (status.startsWith(QLatin1String("Vence"))) return QColor(0xf0, 0xa0, 0x00);
-    if (status.startsWith(QLatin1String("Cumplido"))) return QColor(0x20, 0xa0, 0x40);
-    return {};
+    switch (deadlineKind(status)) {
+    case DeadlineKind::Overdue: return QColor(0xd0, 0x20, 0x20);
+    case DeadlineKind::DueToday:
+    case DeadlineKind::DueSoon: return QColor(0xf0, 0xa0, 0x00);
+    case DeadlineKind::Met:
+    case DeadlineKind::MetLate: return QColor(0x20, 0xa0, 0x40);
+    default: return {};
+    }
+}
+
+ui::SpeedButton *deadlineButton(QWidget *parent, const char *name, const QString &hint, const char *picture)
+{
+    auto *button = new ui::SpeedButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setToolTip(hint);
+    button->setFlat(true);
+    button->setFixedSize(28, 28);
+    button->setGlyph(ui::resourcePixmap(QString::fromLatin1(picture), QSize(24, 24)));
+    return button;
 }
 
 void paintBase(QWidget &control, ui::TColor color)
@@ -149,6 +171,7 @@ TFrmNmVelso::TFrmNmVelso(TDtmNmVelso *dataModule, QWidget *parent)
     connect(cmbEmpresa, &QComboBox::activated, this, ui::guarded([this] { cambioEmpresaModulo(); }));
 
     buildPanel();
+    buildDeadlineButtons();
     configureGrid();
     offerPrinting([this](QObject *entry) { BtnReporteClick(entry); });
 }
@@ -162,7 +185,32 @@ bool TFrmNmVelso::FormCreate()
     cambioEmpresaModulo();
     dtsFrmStateChange();
     hookReportPreviews({fDtm});
+    shipDeadlineQueries(qbe::SavedQueries(QStringLiteral("T") + objectName()).folder());
     return true;
+}
+
+// After the filter button, whose saved queries they complete.
+void TFrmNmVelso::buildDeadlineButtons()
+{
+    SpbPlazos = deadlineButton(PnlMenu, "SpbPlazos", QStringLiteral("Solo declaraciones vencidas o por vencer"), "plazos");
+    SpbPlazos->setCheckable(true);
+    SpbPlazos->OnClick = [this] { SpbPlazosClick(); };
+    SpbResumenPlazos = deadlineButton(PnlMenu, "SpbResumenPlazos", QStringLiteral("Resumen de plazos"), "resumen");
+    SpbResumenPlazos->OnClick = [this] { SpbResumenPlazosClick(); };
+    auto *bar = static_cast<QBoxLayout *>(PnlMenu->layout());
+    const int after = bar->indexOf(TBtnFiltro) + 1;
+    bar->insertWidget(after, SpbPlazos);
+    bar->insertWidget(after + 1, SpbResumenPlazos);
+}
+
+void TFrmNmVelso::SpbPlazosClick() { fDtm->showOnlyPressing(SpbPlazos->isChecked()); }
+
+void TFrmNmVelso::SpbResumenPlazosClick()
+{
+    const int company = rtl::Application::instance().Tag;
+    const QString name = fDtm->QryGnEmpre2->FieldByName(QStringLiteral("NOM_EMPR"))->AsString();
+    TFrmResumenPlazos summary(*DCOMCnction, company, name, QDate::currentDate(), this);
+    ui::Dialogs::instance().runModal(summary);
 }
 
 void TFrmNmVelso::BtnReporteClick(QObject *sender)

@@ -19,6 +19,7 @@ class TKPField;
 namespace ui {
 class DBEdit;
 class DBRadioGroup;
+class SpeedButton;
 }
 
 namespace declarations {
@@ -64,6 +65,10 @@ public:
     controls::TKsFecha *BotonFecha(const QString &fieldName) const;
 
     controls::TKInfoAyuda *KInfoAyuda = nullptr;
+    // Toolbar: only the declarations with a deadline overdue or due soon (a toggle), and the
+    // summary of the company's deadlines.
+    ui::SpeedButton *SpbPlazos = nullptr;
+    ui::SpeedButton *SpbResumenPlazos = nullptr;
 
     // --- handlers
     void dtsFrmStateChange();
@@ -74,9 +79,12 @@ public:
     // The print entries: the paper setup from "Preparar Página ...", the report's preview from
     // every other one.
     void BtnReporteClick(QObject *sender);
+    void SpbPlazosClick();
+    void SpbResumenPlazosClick();
 
 private:
     void buildPanel();
+    void buildDeadlineButtons();
     QWidget *buildEmployeeGroup();
     QWidget *buildRadioGroups();
     QWidget *buildDates();

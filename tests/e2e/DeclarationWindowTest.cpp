@@ -1,7 +1,9 @@
 // The module as the host drives it, against the real application server and its demo data: the
 // load call opens the declarations window, and a user inserts, edits and deletes declarations.
+#include "declarations/DeadlineKinds.h"
 #include "declarations/DtmNmVelso.h"
 #include "declarations/FrmNmVelso.h"
+#include "declarations/FrmResumenPlazos.h"
 
 #include "controls/KInfoAyuda.h"
 #include "controls/KsFecha.h"
@@ -21,6 +23,8 @@
 #include "reports/Report.h"
 #include "rtl/Application.h"
 #include "rtl/SessionGlobals.h"
+#include "framework_export/ExportFiles.h"
+#include "server/ServerCommand.h"
 #include "support/TestServer.h"
 #include "ui/DBEdit.h"
 #include "ui/DBRadioGroup.h"
@@ -704,6 +708,9 @@ TEST_F(DeclarationWindow, FilterButtonWithoutSavedQueriesSaysSo)
 {
     TFrmNmVelso *w = load();
     ASSERT_NE(w, nullptr);
+    // The queries the module ships, deleted by the user.
+    const qbe::SavedQueries saved(QStringLiteral("T") + w->objectName());
+    for (const QString &name : saved.names()) saved.remove(name);
     const QString none = QString::fromUtf8("No hay consultas guardadas: guárdelas desde la consulta por ejemplo (QBE).");
     dialogs().answer(ui::mrOk, none);
     w->TBtnFiltro->click();
@@ -720,6 +727,260 @@ TEST_F(DeclarationWindow, PlainMasterFormForTheHost)
     EXPECT_NE(qobject_cast<framework::TfrmFormaMaestro *>(form), nullptr);
     EXPECT_EQ(rtl::Application::instance().Handle, 4242);
     EXPECT_TRUE(rtl::Application::instance().Components().contains(form));
+}
+
+// --- deadline watch
+
+// Declarations of company 1 around today, one per deadline status the filters tell apart (the
+// demo's own are presented): by contract, its presentation limit and registration, its
+// delivery limit.
+class DeadlineWatch : public DeclarationWindow {
+protected:
+    static void SetUpTestSuite()
+    {
+        DeclarationWindow::SetUpTestSuite();
+        if (!server->skipped()) addDeclarationsAroundToday();
+    }
+
+    static QDate today() { return QDate::currentDate(); }
+
+    // Weekdays are working days wherever the demo calendar stops.
+    static void coverCalendar(server::Database &db, QDate first, QDate last)
+    {
+        for (QDate day = first; day <= last; day = day.addDays(1)) {
+            const bool weekend = day.dayOfWeek() >= 6;
+            db.execute(QStringLiteral("INSERT INTO GN_CALEN (COD_EMPR, COD_TIPC, INI_TIPC, FEC_CALE, TIP_DIAS, IND_LABO) "
+                                      "VALUES (1, 1, 'BI', %1, %2, %3) ON CONFLICT DO NOTHING")
+                           .arg(db.placeholder(1), db.placeholder(2), db.placeholder(3)),
+                       {rtl::DateTime::fromDate(day), weekend ? QStringLiteral("D") : QStringLiteral("H"),
+                        weekend ? QStringLiteral("N") : QStringLiteral("S")});
+        }
+    }
+
+    // The n-th working day after today on company 1's calendar.
+    static QDate workingDay(server::Database &db, int n)
+    {
+        const auto rows = db.query(QStringLiteral("SELECT FEC_CALE FROM GN_CALEN WHERE COD_EMPR = 1 AND COD_TIPC = 1 AND "
+                                                  "TIP_DIAS = 'H' AND IND_LABO = 'S' AND FEC_CALE > %1 ORDER BY FEC_CALE")
+                                       .arg(db.placeholder(1)),
+                                   {rtl::DateTime::fromDate(today())})
+                              .rows;
+        return rows.at(n - 1).at(0).toDateTime().toDate();
+    }
+
+    static void addDeclarationsAroundToday()
+    {
+        auto db = direct(*server);
+        coverCalendar(*db, today().addDays(-40), today().addDays(60));
+        db->execute(QStringLiteral("UPDATE NM_VELSO SET FEC_RCGR = FLI_PDJJ"));
+        const auto d = [](std::optional<QDate> day) { return day ? rtl::Variant(rtl::DateTime::fromDate(*day)) : rtl::Variant::null(); };
+        const QDate t = today();
+        const struct {
+            double employee;
+            const char *contract;
+            std::optional<QDate> limit, registered, deliveryLimit;
+        } rows[] = {
+            {10456789, "C1-001", t.addDays(-3), {}, {}},                                // overdue
+            {20567891, "C1-002", t, {}, {}},                                            // due today
+            {30678912, "C1-003", workingDay(*db, 2), {}, {}},                           // due in two
+            {40789123, "C1-004", workingDay(*db, 12), {}, {}},                          // in time
+            {41234567, "C1-005", t.addDays(-10), t.addDays(-1), t.addDays(-1)},         // delivery overdue
+            {42345678, "C1-006", t.addDays(-10), t.addDays(-12), workingDay(*db, 1)},   // delivery due in one
+        };
+        const auto p = [&](int i) { return db->placeholder(i); };
+        for (const auto &r : rows)
+            db->execute(QStringLiteral("INSERT INTO NM_VELSO (ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, COD_EMPL, NRO_CONT, "
+                                       "OPO_ENTR, EST_DDJJ, CGR_ENTR, FEC_ACAR, FLI_PDJJ, FEC_RCGR, FLV_ODJJ) "
+                                       "VALUES ('TEST', %1, 'A', 1, %2, %3, 'P', 'N', 'N', %4, %5, %6, %7)")
+                            .arg(p(1), p(2), p(3), p(4), p(5), p(6), p(7)),
+                        {rtl::DateTime::now(), r.employee, QString::fromLatin1(r.contract), d(t.addDays(-40)), d(r.limit),
+                         d(r.registered), d(r.deliveryLimit)});
+    }
+
+    // The contracts of the rows the window shows, in their order.
+    static QStringList shownContracts(TFrmNmVelso &w)
+    {
+        QStringList contracts;
+        db::DataSet &velso = *w.MainDataSet();
+        for (velso.First(); !velso.Eof(); velso.Next())
+            contracts << velso.FieldByName(QStringLiteral("NRO_CONT"))->AsString().trimmed();
+        return contracts;
+    }
+
+    // The contracts the server's statuses of today put under the test, sorted.
+    static QStringList contractsByStatus(const std::function<bool(declarations::DeadlineKind)> &test)
+    {
+        auto login = server->login();
+        const rpc::OpenResult r = login.client->open(QStringLiteral("DtsPPlazos"), QString(),
+                                                     {{QStringLiteral("P_COD_EMPR"), rpc::FieldType::SmallInt, 1}});
+        QStringList contracts;
+        for (const rtl::VariantList &row : r.rows)
+            if (test(declarations::deadlineKind(row[5].toString())) || test(declarations::deadlineKind(row[6].toString())))
+                contracts << row[2].toString().trimmed();
+        contracts.sort();
+        return contracts;
+    }
+
+    static QAction *filterItem(TFrmNmVelso &w, const QString &name)
+    {
+        w.PpFiltroPopup();
+        for (QAction *action : w.PpFiltro->actions())
+            if (action->text() == name) return action;
+        return nullptr;
+    }
+};
+
+struct DeadlineQueryCase {
+    const char *name;
+    const char *query;
+    declarations::DeadlineKind kinds[2];
+    QStringList contracts;
+};
+
+void PrintTo(const DeadlineQueryCase &c, std::ostream *out) { *out << c.name; }
+
+class DeadlineQueries : public DeadlineWatch, public testing::WithParamInterface<DeadlineQueryCase> {};
+
+// Shipped with the module, run from the filter menu: the rows whose status the server counts so.
+TEST_P(DeadlineQueries, SavedQueryListsTheDeclarationsTheServerCountsSo)
+{
+    TFrmNmVelso *w = load();
+    ASSERT_NE(w, nullptr);
+    listAll(*w);
+    QAction *item = filterItem(*w, QString::fromUtf8(GetParam().query));
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    EXPECT_TRUE(errorWindows().isEmpty());
+    QStringList shown = shownContracts(*w);
+    shown.sort();
+    EXPECT_EQ(shown, GetParam().contracts);
+    const auto kinds = GetParam().kinds;
+    EXPECT_EQ(shown, contractsByStatus([&](declarations::DeadlineKind k) { return k == kinds[0] || k == kinds[1]; }));
+}
+
+using declarations::DeadlineKind;
+
+INSTANTIATE_TEST_SUITE_P(
+    AroundToday, DeadlineQueries,
+    testing::Values(DeadlineQueryCase{"Overdue", "Vencidas", {DeadlineKind::Overdue, DeadlineKind::Overdue}, {"C1-001", "C1-005"}},
+                    DeadlineQueryCase{"DueSoon", "Por vencer", {DeadlineKind::DueToday, DeadlineKind::DueSoon},
+                                      {"C1-002", "C1-003", "C1-006"}}),
+    [](const testing::TestParamInfo<DeadlineQueryCase> &info) { return std::string(info.param.name); });
+
+// The toggle narrows whatever is listed to the red and amber rows, and gives them all back.
+TEST_F(DeadlineWatch, ToggleShowsOnlyOverdueAndDueSoonDeclarations)
+{
+    TFrmNmVelso *w = load();
+    ASSERT_NE(w, nullptr);
+    listAll(*w);
+    EXPECT_EQ(w->SpbPlazos->toolTip(), "Solo declaraciones vencidas o por vencer");
+    ASSERT_TRUE(w->SpbPlazos->isCheckable());
+    const QStringList all = shownContracts(*w);
+    ASSERT_EQ(all.size(), 8);
+    w->SpbPlazos->click();
+    EXPECT_TRUE(w->SpbPlazos->isChecked());
+    QStringList pressing = shownContracts(*w);
+    pressing.sort();
+    EXPECT_EQ(pressing, QStringList({"C1-001", "C1-002", "C1-003", "C1-005", "C1-006"}));
+    EXPECT_EQ(w->DBGFrm->dataSetModel()->rowCount(), 5);
+    QApplication::processEvents();
+    w->PpFiltroPopup();
+    uisupport::saveScreenshot(*w, QStringLiteral("deadline-toggle"));
+    w->SpbPlazos->click();
+    EXPECT_EQ(shownContracts(*w), all);
+}
+
+// The module's saved queries are written when missing and a user's own of the same name stays.
+TEST_F(DeadlineWatch, ShippedQueriesLeaveTheUsersOwnAlone)
+{
+    TFrmNmVelso *w = load();
+    ASSERT_NE(w, nullptr);
+    const qbe::SavedQueries saved(QStringLiteral("T") + w->objectName());
+    QFile own(saved.fileName(QStringLiteral("Vencidas")));
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    own.write("[SQL]\nOPO_ENTR=P\n");
+    own.close();
+    saved.remove(QStringLiteral("Por vencer"));
+    KOpUnLoadDll();
+    ASSERT_NE(load(), nullptr);
+    EXPECT_TRUE(saved.names().contains(QStringLiteral("Por vencer")));
+    ASSERT_TRUE(own.open(QIODevice::ReadOnly));
+    EXPECT_EQ(own.readAll(), QByteArray("[SQL]\nOPO_ENTR=P\n"));
+    own.close();
+    saved.remove(QStringLiteral("Vencidas"));
+}
+
+class DeadlineSummaryWindow : public DeclarationWindow {};
+
+QStringList summaryRows(const db::DataSet &summary)
+{
+    QStringList rows;
+    db::DataSet &ds = const_cast<db::DataSet &>(summary);
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+        QStringList cells;
+        for (const db::Field *field : ds.Fields()) cells << field->AsString();
+        rows << cells.join(u'|');
+    }
+    return rows;
+}
+
+// The demo declarations on the day the first one falls due: counted, printed and exported.
+TEST_F(DeadlineSummaryWindow, CountsTheCompanysDeclarationsByOccasionStateAndStatus)
+{
+    TFrmNmVelso *w = load();
+    ASSERT_NE(w, nullptr);
+    declarations::TFrmResumenPlazos summary(*w->DCOMCnction, 1, QStringLiteral("Minera Andina S.A."), QDate(2024, 3, 21), w);
+    EXPECT_EQ(summary.windowTitle(), "Resumen de plazos");
+    EXPECT_EQ(summary.LblEmpresa->text(), QString::fromUtf8("Minera Andina S.A. - situación al 21/03/2024"));
+    // Cumplido, fuera de plazo, vencido, vence hoy, por vencer, en plazo, sin plazo, sin calendario, total.
+    EXPECT_EQ(summaryRows(*summary.CdsResumen),
+              QStringList({QString::fromUtf8("Presentación de la declaración|Inicio|Notificado|0|0|0|1|0|0|0|0|1"),
+                           QString::fromUtf8("Presentación de la declaración|Periódica|Registro CGR|0|0|0|0|0|1|0|0|1"),
+                           QString::fromUtf8("Presentación de la declaración||Total|0|0|0|1|0|1|0|0|2"),
+                           QString::fromUtf8("Entrega de RRHH a la CGR|Inicio|Notificado|0|0|0|0|0|0|1|0|1"),
+                           QString::fromUtf8("Entrega de RRHH a la CGR|Periódica|Registro CGR|0|0|0|0|0|0|1|0|1"),
+                           QString::fromUtf8("Entrega de RRHH a la CGR||Total|0|0|0|0|0|0|2|0|2")}));
+    summary.show();
+    QApplication::processEvents();
+    uisupport::saveScreenshot(summary, QStringLiteral("deadline-summary"));
+
+    int pages = 0;
+    dialogs().onModal([&pages](QDialog &window) {
+        pages = int(static_cast<reports::PreviewWindow &>(window).report().pages.size());
+        window.reject();
+    });
+    summary.BtnImprimir->click();
+    EXPECT_EQ(pages, 1);
+
+    const QString file = root.filePath(QStringLiteral("resumen.xlsx"));
+    dialogs().answerFile(file);
+    summary.BtnExportar->click();
+    const QJsonObject sheet = exporttest::readSheet(file);
+    const auto value = [&](int row, int column) { return exporttest::cell(sheet, row, column)[QStringLiteral("value")].toVariant(); };
+    EXPECT_EQ(value(0, 0).toString(), "Plazo");
+    EXPECT_EQ(value(0, 6).toString(), "Vence hoy");
+    EXPECT_EQ(value(1, 0).toString(), QString::fromUtf8("Presentación de la declaración"));
+    EXPECT_EQ(value(1, 6).toInt(), 1);
+    EXPECT_EQ(value(6, 9).toInt(), 2); // the delivery's total: two without a limit
+}
+
+// Reached from the declaration window's toolbar, on today's statuses of the current company.
+TEST_F(DeadlineSummaryWindow, OpensFromTheToolbar)
+{
+    TFrmNmVelso *w = load();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->SpbResumenPlazos->toolTip(), "Resumen de plazos");
+    QString heading;
+    int rows = 0;
+    dialogs().onModal([&](QDialog &window) {
+        auto &summary = static_cast<declarations::TFrmResumenPlazos &>(window);
+        heading = summary.LblEmpresa->text();
+        rows = summary.CdsResumen->RecordCount();
+        window.accept();
+    });
+    w->SpbResumenPlazos->click();
+    EXPECT_TRUE(heading.startsWith(QStringLiteral("Minera Andina S.A. - situación al "))) << heading.toStdString();
+    EXPECT_EQ(rows, 6);
 }
 
 } // namespace

@@ -49,6 +49,23 @@ TEST(Dialect, DateLiteralsInTheUserFormatBecomeIsoOnSqlite)
               QStringLiteral("WHERE F > '01/03/2024'"));
 }
 
+TEST(Dialect, TodayIsTheLocalDateOnBothEngines)
+{
+    const struct {
+        Engine engine;
+        const char *sql;
+        const char *expected;
+    } cases[] = {
+        {Engine::Sqlite, "WHERE F < current_date", "WHERE F < DATE('now', 'localtime')"},
+        {Engine::Sqlite, "WHERE N = 'CURRENT_DATE' AND CURRENT_DATES = 1", "WHERE N = 'CURRENT_DATE' AND CURRENT_DATES = 1"},
+        {Engine::Postgres, "WHERE F < CURRENT_DATE", "WHERE F < CURRENT_DATE"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(server::translateSql(QString::fromUtf8(c.sql), c.engine, QStringLiteral("dd/mm/yyyy")).sql,
+                  QString::fromUtf8(c.expected))
+            << c.sql;
+}
+
 TEST(Values, IsoTextKeepsDatesWithoutTimeShort)
 {
     const struct {
