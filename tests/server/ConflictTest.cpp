@@ -58,10 +58,13 @@ protected:
         return r.rows.isEmpty() ? QStringLiteral("(borrado)") : rtl::VarToStr(r.rows[0][0]) + rtl::VarToStr(r.rows[0][1]);
     }
 
-    // Whether a statement waits for a lock (pg_locks shows every role's sessions).
+    // Whether a session of this database waits for a lock (pg_locks shows every role's sessions,
+    // other tests' databases share the cluster).
     static bool waitsForALock(server::Database &watcher)
     {
-        return watcher.query(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE NOT granted"), {}).rows[0][0].toInt() > 0;
+        return watcher.query(QStringLiteral("SELECT COUNT(*) FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
+                                            "WHERE NOT l.granted AND a.datname = current_database()"),
+                             {}).rows[0][0].toInt() > 0;
     }
 };
 
