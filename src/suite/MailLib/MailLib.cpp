@@ -4,7 +4,8 @@
 
 #include "dialogs/LibraryVersion.h"
 #include "framework/SuiteLibraries.h"
-#include "suite/SuiteCall.h"
+#include "suite/Boundary/LibraryBoundary.h"
+#include "ui/Dialogs.h"
 
 PRAVEL_LIBRARY_VERSION("MailLib", "Correo electrónico de Pravel")
 
@@ -17,9 +18,9 @@ PRAVEL_EXPORT void FGenerarCorreo(intptr_t window, data::SDCOMConnection *server
     Q_UNUSED(password)
     static_assert(std::is_same_v<decltype(&FGenerarCorreo), framework::suite::FGenerarCorreo>);
     if (!server) return;
-    suite::boundary([&] {
-        maillib::MailWindow mail(*server, suite::wide(program), suite::wide(user),
-                                 maillib::ReadMailRows(*server, suite::wide(sql)), suite::windowOf(window));
+    suite::AtBoundary([&] {
+        maillib::MailWindow mail(*server, suite::Wide(program), suite::Wide(user),
+                                 maillib::ReadMailRows(*server, suite::Wide(sql)), suite::WindowOf(window));
         ui::Dialogs::instance().runModal(mail);
     });
 }

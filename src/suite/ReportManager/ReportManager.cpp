@@ -5,7 +5,11 @@
 
 #include "dialogs/LibraryVersion.h"
 #include "framework/SuiteLibraries.h"
-#include "suite/SuiteCall.h"
+#include "rtl/Exception.h"
+#include "suite/Boundary/LibraryBoundary.h"
+#include "ui/Dialogs.h"
+
+#include <QApplication>
 
 PRAVEL_LIBRARY_VERSION("ReportManager", "Administrador de reportes de Pravel")
 
@@ -14,7 +18,7 @@ PRAVEL_LIBRARY_VERSION("ReportManager", "Administrador de reportes de Pravel")
 PRAVEL_EXPORT void MostrarPantalla()
 {
     static_assert(std::is_same_v<decltype(&MostrarPantalla), framework::suite::MostrarPantalla>);
-    suite::boundary([] {
+    suite::AtBoundary([] {
         data::SDCOMConnection *connection = reportmanager::FindSessionConnection();
         if (!connection) throw rtl::Exception(QStringLiteral("No hay una sesión abierta con el servidor de aplicaciones."));
         reportmanager::ReportManagerWindow window(*connection, QApplication::activeWindow());

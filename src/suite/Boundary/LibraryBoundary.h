@@ -1,12 +1,16 @@
 #pragma once
-// What stands between the exported C functions and the library's work: the caller's window found
-// from the handle it passes, and no exception let through.
+// What stands between the exported C functions of a suite library and its work: the caller's
+// texts and window found from what it passes, and no exception let through.
+#include <QString>
 #include <cstdint>
 #include <functional>
 
 class QWidget;
 
-namespace chartlib {
+namespace suite {
+
+// A NUL-terminated UTF-16 text of the caller; null is the empty text.
+inline QString Wide(const char16_t *text) { return text ? QString::fromUtf16(text) : QString(); }
 
 // The live widget whose pointer or native handle is handle; null for anything else.
 QWidget *WindowOf(intptr_t handle);
@@ -15,4 +19,4 @@ QWidget *WindowOf(intptr_t handle);
 // shown in an error box (the library's application object gets that display when it has none).
 void AtBoundary(const std::function<void()> &work);
 
-} // namespace chartlib
+} // namespace suite

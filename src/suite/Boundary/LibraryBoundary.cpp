@@ -8,7 +8,7 @@
 #include <QApplication>
 #include <QWidget>
 
-namespace chartlib {
+namespace suite {
 
 QWidget *WindowOf(intptr_t handle)
 {
@@ -31,4 +31,4 @@ void AtBoundary(const std::function<void()> &work)
     ui::runGuarded(work);
 }
 
-} // namespace chartlib
+} // namespace suite

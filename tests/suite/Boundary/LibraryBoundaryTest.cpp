@@ -1,6 +1,6 @@
 // The exported calls' boundary: whatever the work throws is shown and goes no further, the silent
 // abort shows nothing; the caller's window is found from its pointer or its native handle only.
-#include "suite/ChartLib/LibraryBoundary.h"
+#include "suite/Boundary/LibraryBoundary.h"
 
 #include "support/Printers.h"
 #include "uisupport/ScriptedDialogs.h"
@@ -35,7 +35,7 @@ TEST_P(Boundary, ShowsTheFailureAndLetsNothingThrough)
 {
     const Failure &f = GetParam();
     if (f.shown) dialogs().answer(ui::mrOk, QString::fromUtf8(f.shown));
-    EXPECT_NO_THROW(chartlib::AtBoundary(f.work));
+    EXPECT_NO_THROW(suite::AtBoundary(f.work));
     if (!f.shown) {
         EXPECT_TRUE(dialogs().prompts().isEmpty());
         return;
@@ -63,10 +63,10 @@ TEST(WindowOf, FindsTheCallersWindowByPointerOrHandleOnly)
     QWidget window;
     const intptr_t handle = intptr_t(window.winId());
     QWidget other;
-    EXPECT_EQ(chartlib::WindowOf(reinterpret_cast<intptr_t>(&window)), &window);
-    EXPECT_EQ(chartlib::WindowOf(handle), &window);
-    EXPECT_EQ(chartlib::WindowOf(0), nullptr);
-    EXPECT_EQ(chartlib::WindowOf(reinterpret_cast<intptr_t>(&handle)), nullptr) << "not a widget";
+    EXPECT_EQ(suite::WindowOf(reinterpret_cast<intptr_t>(&window)), &window);
+    EXPECT_EQ(suite::WindowOf(handle), &window);
+    EXPECT_EQ(suite::WindowOf(0), nullptr);
+    EXPECT_EQ(suite::WindowOf(reinterpret_cast<intptr_t>(&handle)), nullptr) << "not a widget";
 }
 
 } // namespace
