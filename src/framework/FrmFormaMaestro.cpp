@@ -1,5 +1,6 @@
 #include "FrmFormaMaestro.h"
 
+#include "ChartMenu.h"
 #include "DynamicReportMenu.h"
 #include "GroupOperations.h"
 #include "StartUp.h"
@@ -42,6 +43,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QToolButton>
@@ -92,6 +94,11 @@ QAction *menuItem(QMenu *menu, const QString &name, const QString &caption, std:
     action->setObjectName(name);
     if (onClick) QObject::connect(action, &QAction::triggered, menu, [onClick = std::move(onClick)] { onClick(); });
     return action;
+}
+
+void withPicture(QAction *action, const QString &picture)
+{
+    action->setIcon(QIcon(controls::picture(picture, QSize(16, 16))));
 }
 
 QMenu *subMenu(QWidget *parent, const QString &name, const QString &caption)
@@ -314,15 +321,19 @@ void TfrmFormaMaestro::buildToolbar()
     for (ui::SpeedButton *print : {spbReporte, spbPreview}) print->setVisible(false);
     SpBAyuda = toolButton(PnlMenu, QStringLiteral("SpBAyuda"), QStringLiteral("Combinación con Word"), QStringLiteral("word"));
     SpBAyuda->OnClick = guarded([this] { CombinacionWord->Menu()->popup(SpBAyuda->mapToGlobal(SpBAyuda->rect().bottomLeft())); });
+    SpdBttnCorreo = toolButton(PnlMenu, QStringLiteral("SpdBttnCorreo"), QStringLiteral("Correo Electrónico"), QStringLiteral("correo"));
+    SpdBttnCorreo->OnClick = guarded([this] { SpdBttnCorreoClick(); });
+    SpdBttnGraph = toolButton(PnlMenu, QStringLiteral("SpdBttnGraph"), QStringLiteral("Cubo / Gráficas"), QStringLiteral("graficas"));
+    SpdBttnGraph->OnClick = guarded([this] { Graficas->create(); });
     SpdBttnReportes = toolButton(PnlMenu, QStringLiteral("SpdBttnReportes"), QStringLiteral("Reportes Dinámicos"),
                                  QStringLiteral("reportes"));
     SpdBttnReportes->OnClick = guarded(
         [this] { ReportesDinamicos->Menu()->popup(SpdBttnReportes->mapToGlobal(SpdBttnReportes->rect().bottomLeft())); });
     DBQbe1 = new qbe::TKSDBQbe(PnlMenu);
     DBQbe1->setObjectName(QStringLiteral("DBQbe1"));
-    // The saved reports are listed from the first query on, not at start-up.
-    DBQbe1->OnClick = guarded([this, listed = false]() mutable {
-        if (!std::exchange(listed, true)) ReportesDinamicos->Reconstruir();
+    // The saved reports, charts and merges are listed from the first query on, not at start-up.
+    DBQbe1->OnClick = guarded([this] {
+        if (!std::exchange(m_dynamicEntriesListed, true)) buildDynamicEntries();
     });
     DBQbe1->setToolTip(QStringLiteral("Query By Example"));
     DBQbe1->OnDialogCreated = [this](QDialog &dialog) { Traducir(&dialog); };
@@ -375,9 +386,9 @@ void TfrmFormaMaestro::buildToolbar()
     cmbEmpresa->setPalette(palette);
     connect(cmbEmpresa, &QComboBox::activated, this, guarded([this] { cmbEmpresaChange(); }));
 
-    for (QWidget *control : std::initializer_list<QWidget *>{SpeedButton1, spbReporte, SpBAyuda, SpdBttnReportes, SpeedButton2, SpeedButton4, spbPreview,
-                                                             SpExportaExcel, DBQbe1, SpFiltroFecha, PnlFecFilt,
-                                                             spAccessExport, TBtnFiltro, NotasPravel})
+    for (QWidget *control : std::initializer_list<QWidget *>{SpeedButton1, spbReporte, SpBAyuda, SpdBttnCorreo, SpeedButton2,
+                                                             SpeedButton4, spbPreview, SpdBttnGraph, SpdBttnReportes, SpExportaExcel,
+                                                             DBQbe1, NotasPravel, SpFiltroFecha, PnlFecFilt, spAccessExport, TBtnFiltro})
         bar->addWidget(control);
     // Narrow gaps: the whole bar fits a 1366-pixel screen at 150 %.
     bar->addSpacing(2);
@@ -395,23 +406,32 @@ void TfrmFormaMaestro::buildMenu()
 
     QMenu *fileMenu = subMenu(MMnFrm, QStringLiteral("Archivo1"), QStringLiteral("&Archivo"));
     PresentacionPreliminar1 = menuItem(fileMenu, QStringLiteral("PresentacionPreliminar1"), QStringLiteral("Presentacion Preliminar"));
+    withPicture(PresentacionPreliminar1, QStringLiteral("presentacion"));
     PrepararPagina1 = menuItem(fileMenu, QStringLiteral("PrepararPagina1"), QStringLiteral("Preparar Página ..."));
+    withPicture(PrepararPagina1, QStringLiteral("confprint"));
     Imprimir1 = menuItem(fileMenu, QStringLiteral("Imprimir1"), QStringLiteral("Imprimir ..."));
-    MMnFrm->addMenu(fileMenu);
-    // The base window prints nothing: a descendant with a report shows these items and the menu.
+    withPicture(Imprimir1, QStringLiteral("printer"));
+    // The base window prints nothing: a descendant with a report shows these items.
     for (QAction *item : {PresentacionPreliminar1, PrepararPagina1, Imprimir1}) item->setVisible(false);
-    fileMenu->menuAction()->setVisible(false);
+    GenerarReportes1 = menuItem(fileMenu, QStringLiteral("GenerarReportes1"), QStringLiteral("Generar Reportes"),
+                                guarded([this] { GenerarReportes1Click(); }));
+    MMnFrm->addMenu(fileMenu);
 
     QMenu *editMenu = subMenu(MMnFrm, QStringLiteral("Edicion1"), QStringLiteral("&Edición"));
     CortarRegistro1 = menuItem(editMenu, QStringLiteral("CortarRegistro1"), QStringLiteral("Cortar Registro"),
                                guarded([this] { SpbCortarClick(); }));
+    withPicture(CortarRegistro1, QStringLiteral("cortar"));
     CopiarRegistro1 = menuItem(editMenu, QStringLiteral("CopiarRegistro1"), QStringLiteral("Copiar Registro"),
                                guarded([this] { spCopiarClick(); }));
+    withPicture(CopiarRegistro1, QStringLiteral("copiar"));
     PegarRegistro1 = menuItem(editMenu, QStringLiteral("PegarRegistro1"), QStringLiteral("Pegar Registro"),
                               guarded([this] { SpbPegarClick(); }));
+    withPicture(PegarRegistro1, QStringLiteral("pegar"));
     editMenu->addSeparator();
     QBE1 = menuItem(editMenu, QStringLiteral("QBE1"), QStringLiteral("QBE"), guarded([this] { DBQbe1->Click(); }));
+    withPicture(QBE1, QStringLiteral("tinyqbe"));
     Tabla1 = menuItem(editMenu, QStringLiteral("Tabla1"), QStringLiteral("Tabla"), guarded([this] { Tabla1Click(); }));
+    withPicture(Tabla1, QStringLiteral("lista"));
     editMenu->addSeparator();
     BorradoenGrupo1 = subMenu(editMenu, QStringLiteral("BorradoenGrupo1"), QStringLiteral("Borrado en Grupo"));
     LogRegistro1 = menuItem(BorradoenGrupo1, QStringLiteral("LogRegistro1"), QStringLiteral("Log Registro"),
@@ -427,6 +447,8 @@ void TfrmFormaMaestro::buildMenu()
     editMenu->addMenu(ActualizacionenGrupo1);
     MMnFrm->addMenu(editMenu);
     buildExportMenus();
+    buildToolsMenu();
+    buildHelpMenu();
 
     InfoBde = MMnFrm->addAction(QString());
     InfoBde->setObjectName(QStringLiteral("InfoBde"));
@@ -440,25 +462,44 @@ void TfrmFormaMaestro::buildExportMenus()
                              guarded([this] { MnuIExportXMLClick(); }));
     ExportaraExcel1 = menuItem(Exportar1, QStringLiteral("ExportaraExcel1"), QStringLiteral("&Exportar a Excel"),
                                guarded([this] { SpBExcelClick(); }));
-    ExportaraExcel1->setIcon(QIcon(controls::picture(QStringLiteral("excel"), QSize(16, 16))));
+    withPicture(ExportaraExcel1, QStringLiteral("excel"));
     ExportaraMSAccess1 = menuItem(Exportar1, QStringLiteral("ExportaraMSAccess1"), QStringLiteral("Exportar a MS Acces&s"),
                                   guarded([this] { spAccessExportClick(); }));
-    ExportaraMSAccess1->setIcon(QIcon(controls::picture(QStringLiteral("TKAccessExport"), QSize(16, 16))));
+    withPicture(ExportaraMSAccess1, QStringLiteral("TKAccessExport"));
     MMnFrm->addMenu(Exportar1);
+}
 
+void TfrmFormaMaestro::buildToolsMenu()
+{
     Herramientas1 = subMenu(MMnFrm, QStringLiteral("Herramientas1"), QStringLiteral("Herramientas"));
+    Correo1 = menuItem(Herramientas1, QStringLiteral("Correo1"), QStringLiteral("&Correo"), guarded([this] { SpdBttnCorreoClick(); }));
+    withPicture(Correo1, QStringLiteral("correo"));
+    Herramientas1->addSeparator();
+    ReportesDinamicos = new DynamicReportMenu(*this, Herramientas1, nullptr);
+    withPicture(ReportesDinamicos->Menu()->menuAction(), QStringLiteral("reportes"));
+    Graficas = new ChartMenu(*this, Herramientas1);
+    withPicture(Graficas->Menu()->menuAction(), QStringLiteral("graficas"));
+    CombinacionWord = new WordMergeMenu(*this, Herramientas1);
+    withPicture(CombinacionWord->Menu()->menuAction(), QStringLiteral("word"));
+    Herramientas1->addSeparator();
     SumatoriaColumna1 = menuItem(Herramientas1, QStringLiteral("SumatoriaColumna1"), QStringLiteral("&Sumatoria Columna"),
                                  guarded([this] { SumatoriaColumna1Click(); }));
-    CombinacionWord = new WordMergeMenu(*this, Herramientas1);
-    CombinacionWord->Menu()->setIcon(QIcon(controls::picture(QStringLiteral("word"), QSize(16, 16))));
-    ReportesDinamicos = new DynamicReportMenu(*this, Herramientas1, CombinacionWord->Menu()->menuAction());
-    ReportesDinamicos->Menu()->setIcon(QIcon(controls::picture(QStringLiteral("reportes"), QSize(16, 16))));
+    withPicture(SumatoriaColumna1, QStringLiteral("sumatoria"));
+    Calculadora2 = menuItem(Herramientas1, QStringLiteral("Calculadora2"), QStringLiteral("Calculadora"),
+                            guarded([this] { Calculadora2Click(); }));
+    withPicture(Calculadora2, QStringLiteral("calculadora"));
     MMnFrm->addMenu(Herramientas1);
+}
 
+void TfrmFormaMaestro::buildHelpMenu()
+{
     Ayuda2 = subMenu(MMnFrm, QStringLiteral("Ayuda2"), QStringLiteral("?"));
     Ayuda1 = menuItem(Ayuda2, QStringLiteral("Ayuda1"), QStringLiteral("Ayuda"), guarded([this] { Ayuda1Click(); }));
+    withPicture(Ayuda1, QStringLiteral("ayuda"));
     QAction *separator = Ayuda2->addSeparator();
-    Calculadora1 = menuItem(Ayuda2, QStringLiteral("Calculadora1"), QStringLiteral("Calculadora"));
+    Calculadora1 = menuItem(Ayuda2, QStringLiteral("Calculadora1"), QStringLiteral("Calculadora"),
+                            guarded([this] { Calculadora2Click(); }));
+    withPicture(Calculadora1, QStringLiteral("calculadora"));
     // The calculator lives under "Herramientas"; this entry and its separator stay hidden.
     for (QAction *hidden : {separator, Calculadora1}) hidden->setVisible(false);
     Ayuda2->addSeparator();
@@ -469,7 +510,6 @@ void TfrmFormaMaestro::buildExportMenus()
 
 void TfrmFormaMaestro::offerPrinting(const std::function<void(QObject *entry)> &onPrint)
 {
-    MMnFrm->findChild<QMenu *>(QStringLiteral("Archivo1"))->menuAction()->setVisible(true);
     for (QAction *item : {PresentacionPreliminar1, PrepararPagina1, Imprimir1}) {
         item->setVisible(true);
         connect(item, &QAction::triggered, this, guarded([onPrint, item] { onPrint(item); }));
@@ -547,6 +587,10 @@ void TfrmFormaMaestro::GnNormaFormCreate()
 {
     MnuParametros = subMenu(MMnFrm, QStringLiteral("MnuParametros"), QStringLiteral("&Parámetros"));
     ListComponents().Add(MnuParametros);
+    MnuIGnVornf = menuItem(MnuParametros, QStringLiteral("MnuIGnVornf"), QStringLiteral("Vorn&Flags"),
+                           guarded([this] { MnuIGnVornfClick(); }));
+    MnuIGnVornf->setEnabled(false);
+    ListComponents().Add(MnuIGnVornf);
     MnuParametrosDependInfo = menuItem(MnuParametros, QStringLiteral("MnuParametrosDependInfo"),
                                        QStringLiteral("Librerías Vinculadas"),
                                        guarded([this] { MnuParametrosDependInfoClick(); }));
@@ -606,22 +650,18 @@ void TfrmFormaMaestro::loadFlagVariables()
 {
     QStringList &variables = flagVariables();
     variables.clear();
-    try {
-        CdsTemporal->Close();
-        CdsTemporal->setCommandText(QStringLiteral(" SELECT COD_VARI FROM GN_DVORN \r\n WHERE UPPER(LTRIM(RTRIM(COD_PROG))) = :P_COD_PROG "));
-        CdsTemporal->Params().ParseSQL(CdsTemporal->CommandText(), true);
-        CdsTemporal->Params().ParamByName(QStringLiteral("P_COD_PROG"))
-            .setAsString(rtl::Session().gStNomProg.trimmed().toUpper());
-        CdsTemporal->Open();
-        for (CdsTemporal->First(); !CdsTemporal->Eof(); CdsTemporal->Next())
-            variables << CdsTemporal->FieldByName(QStringLiteral("COD_VARI"))->AsString().trimmed().toUpper();
-    } catch (...) {
+    const auto clear = qScopeGuard([this, &variables] {
         CdsTemporal->Close();
         CdsTemporal->setCommandText(QString());
-        throw;
-    }
+        MnuIGnVornf->setEnabled(!variables.isEmpty());
+    });
     CdsTemporal->Close();
-    CdsTemporal->setCommandText(QString());
+    CdsTemporal->setCommandText(QStringLiteral(" SELECT COD_VARI FROM GN_DVORN \r\n WHERE UPPER(LTRIM(RTRIM(COD_PROG))) = :P_COD_PROG "));
+    CdsTemporal->Params().ParseSQL(CdsTemporal->CommandText(), true);
+    CdsTemporal->Params().ParamByName(QStringLiteral("P_COD_PROG")).setAsString(rtl::Session().gStNomProg.trimmed().toUpper());
+    CdsTemporal->Open();
+    for (CdsTemporal->First(); !CdsTemporal->Eof(); CdsTemporal->Next())
+        variables << CdsTemporal->FieldByName(QStringLiteral("COD_VARI"))->AsString().trimmed().toUpper();
 }
 
 // --- error display --------------------------------------------------------------------------

@@ -12,6 +12,8 @@
 #include "FrmCliAncestro.h"
 #include "GnUpdateStatement.h"
 #include "RightsFlags.h"
+#include "SuiteLibraries.h"
+#include "SuiteLibrary.h"
 
 #include "controls/KNavegador.h"
 #include "rtl/SessionGlobals.h"
@@ -131,6 +133,8 @@ public:
     ui::SpeedButton *spbReporte = nullptr;
     ui::SpeedButton *spbPreview = nullptr;
     ui::SpeedButton *SpBAyuda = nullptr; // "Combinación con Word": drops the Word menu down
+    ui::SpeedButton *SpdBttnCorreo = nullptr; // "Correo Electrónico"
+    ui::SpeedButton *SpdBttnGraph = nullptr;  // "Cubo / Gráficas": a new chart of the rows
     ui::SpeedButton *SpdBttnReportes = nullptr; // "Reportes Dinámicos": drops the report menu down
     qbe::TKSDBQbe *DBQbe1 = nullptr;
     ui::SpeedButton *SpFiltroFecha = nullptr;
@@ -248,7 +252,9 @@ public:
     QMenu *ActualizacionenGrupo1 = nullptr;
     QAction *LogRegistro2 = nullptr;
     QAction *LogGeneral2 = nullptr;
+    QAction *GenerarReportes1 = nullptr;
     QMenu *MnuParametros = nullptr;
+    QAction *MnuIGnVornf = nullptr;
     QAction *MnuParametrosDependInfo = nullptr;
 
     // --- exports, column sum, help and About (FrmFormaMaestroExportar.cpp)
@@ -263,9 +269,12 @@ public:
     QAction *ExportaraExcel1 = nullptr;
     QAction *ExportaraMSAccess1 = nullptr;
     QMenu *Herramientas1 = nullptr;
-    QAction *SumatoriaColumna1 = nullptr;
-    class WordMergeMenu *CombinacionWord = nullptr;
+    QAction *Correo1 = nullptr;
     class DynamicReportMenu *ReportesDinamicos = nullptr;
+    class ChartMenu *Graficas = nullptr;
+    class WordMergeMenu *CombinacionWord = nullptr;
+    QAction *SumatoriaColumna1 = nullptr;
+    QAction *Calculadora2 = nullptr; // the one of "Herramientas"
     QMenu *Ayuda2 = nullptr;
     QAction *Ayuda1 = nullptr;
     QAction *Calculadora1 = nullptr;
@@ -276,6 +285,17 @@ public:
     void MnuIExportXMLClick();
     void SumatoriaColumna1Click();
     void Ayuda1Click();
+
+    // --- tools of the suite's libraries, the calculator and the flags (FrmFormaMaestroTools.cpp)
+    void SpdBttnCorreoClick();
+    void GenerarReportes1Click();
+    void Calculadora2Click();
+    void MnuIGnVornfClick();
+    // The saved reports, charts and merges under "Herramientas", listed again (first on the first
+    // query by example).
+    void buildDynamicEntries();
+    // Each run-time menu item tied to a toolbar button takes the button's enabled state.
+    void followButtons();
     void AcercadePravel1Click();
 
     ErrorDisplay &errorDisplay() { return m_errors; }
@@ -304,6 +324,8 @@ private:
     void buildStatus();
     void buildGrid();
     void buildExportMenus();
+    void buildToolsMenu();
+    void buildHelpMenu();
     void GnNormaFormCreate();
     // The spreadsheet export's pieces.
     db::DataSet *prepareDetail(TKDatasetToExportItem &item);
@@ -335,6 +357,11 @@ private:
     QPointer<db::DataSet> m_hookedMain; // the main dataset whose handlers this window replaced
     std::unique_ptr<StartUp> m_startUp;
     std::unique_ptr<GroupOperations> m_groups;
+    SuiteLibrary m_mailLib{QString::fromLatin1(suite::MailLibrary),
+                           QStringLiteral("No se ha sido posible cargar la librería de Correos: MailLib.dll.")};
+    SuiteLibrary m_reportManager{QString::fromLatin1(suite::ReportManagerLibrary),
+                                 QStringLiteral("No se ha sido posible cargar la librería de Reportes: ReportManager.dll.")};
+    bool m_dynamicEntriesListed = false;
     bool m_coloursChanged = false;
 };
 

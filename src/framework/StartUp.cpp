@@ -3,10 +3,8 @@
 #include "FrmFormaMaestro.h"
 
 #include "EngineText.h"
-#include "DynamicReportMenu.h"
 #include "FrmGnUpdate.h"
 #include "RightsFlags.h"
-#include "WordMergeMenu.h"
 
 #include "controls/KsCmbCodigo.h"
 #include "controls/KsFecha.h"
@@ -284,12 +282,12 @@ void StartUp::applyRights()
     m_rights = ComputeRights(session.gStDerechos);
     m_window.DBQbe1->setEnabled(m_rights[rtQuery]);
     m_window.dtsFrm->setAutoEdit(m_rights[rtEdit]);
-    for (QAction *print : {m_window.PresentacionPreliminar1, m_window.Imprimir1, m_window.ExportaraExcel1, m_window.ExportaraMSAccess1,
-                           m_window.CombinacionWord->Menu()->menuAction(), m_window.ReportesDinamicos->Menu()->menuAction()})
-        print->setEnabled(m_rights[rtPrint]);
-    for (ui::SpeedButton *print : {m_window.spbReporte, m_window.spbPreview, m_window.SpBAyuda, m_window.SpdBttnReportes,
+    for (QAction *print : {m_window.PresentacionPreliminar1, m_window.Imprimir1}) print->setEnabled(m_rights[rtPrint]);
+    for (ui::SpeedButton *print : {m_window.spbReporte, m_window.spbPreview, m_window.SpdBttnGraph, m_window.SpdBttnReportes,
+                                   m_window.SpBAyuda,
                                    m_window.SpExportaExcel, m_window.spAccessExport})
         print->setEnabled(m_rights[rtPrint]);
+    m_window.followButtons();
 
     applyNavigatorRights(*m_window.KNvgdrFrm, true);
     for (controls::TKNavegador *detail : m_window.ScBFrm->findChildren<controls::TKNavegador *>()) {

@@ -59,8 +59,8 @@ WordMergeMenu::WordMergeMenu(TfrmFormaMaestro &window, QMenu *parent)
     fEntries->OnEliminar = [this] { Eliminar(); };
     fEntries->OnEditar = [this] { Editar(); };
     fEntries->OnAbrir = [this](int number) { Abrir(number); };
-    // The saved merges are read when the menu opens: the window connects after it is built.
-    connect(menu, &QMenu::aboutToShow, this, ui::guarded([this] { Reconstruir(); }));
+    // The fixed entries only: the saved merges are read from the first query on.
+    fEntries->Reconstruir(nullptr);
 }
 
 WordMergeMenu::~WordMergeMenu()

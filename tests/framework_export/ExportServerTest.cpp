@@ -353,7 +353,10 @@ TEST_F(ExportServer, WordMergeMenuListsRunsAndDeletesSavedMerges)
     reports::WordMerges(window->DCOMCnction, QStringLiteral("KNmVelso"), TestServer::Admin)
         .Save(QStringLiteral("Cartas"), plan, data, QStringLiteral("COD_EMPL,"));
     QMenu *menu = window->CombinacionWord->Menu();
-    emit menu->aboutToShow();
+    // The saved merges are listed from the first query by example on.
+    EXPECT_EQ(menu->actions().size(), 3);
+    dialogs().onModal([](QDialog &qbe) { qbe.reject(); });
+    window->DBQbe1->Click();
     QStringList entries;
     for (QAction *action : menu->actions())
         if (!action->isSeparator())

@@ -1,0 +1,84 @@
+#include "ChartMenu.h"
+
+#include "FrmFormaMaestro.h"
+#include "SavedEntriesMenu.h"
+#include "SuiteLibraries.h"
+
+#include "rtl/SessionGlobals.h"
+#include "ui/SpeedButton.h"
+
+#include <QMenu>
+
+namespace framework {
+
+namespace {
+
+const char16_t *wide(const QString &text)
+{
+    return reinterpret_cast<const char16_t *>(text.utf16());
+}
+
+} // namespace
+
+ChartMenu::ChartMenu(TfrmFormaMaestro &window, QMenu *parent)
+    : QObject(&window)
+    , m_window(window)
+    , m_library(QString::fromLatin1(suite::ChartLibrary),
+                QStringLiteral("No se ha sido posible cargar la librería Gráficos: ChartLib.dll."))
+{
+    auto *menu = parent->addMenu(QStringLiteral("&Graficas"));
+    menu->setObjectName(QStringLiteral("Graficas1"));
+    m_entries = new SavedEntriesMenu(*menu, *window.CdsTemporal,
+                                     {QStringLiteral(" SELECT * FROM GN_DGRAF  WHERE FOR_DGRA = :P_FOR_DGRA "),
+                                      QStringLiteral("P_FOR_DGRA"), QStringLiteral("RMT_DGRA"), QStringLiteral("NOM_DGRA")});
+    m_entries->OnInsertar = [this] { create(); };
+    m_entries->OnEliminar = [this] { remove(); };
+    m_entries->OnEditar = [this] { edit(); };
+    m_entries->OnAbrir = [this](int number) { open(number); };
+    // The fixed entries only: the saved charts are read from the first query on.
+    m_entries->Reconstruir(nullptr);
+}
+
+QMenu *ChartMenu::Menu() const
+{
+    return &m_entries->Menu();
+}
+
+void ChartMenu::rebuild()
+{
+    m_entries->Reconstruir(m_window.SpdBttnGraph);
+}
+
+void ChartMenu::create()
+{
+    const QString user = rtl::Session().gStCodUsua;
+    const QString program = rtl::Session().gStNomProg;
+    m_library.call<suite::FGenerarGrafica>("FGenerarGrafica", intptr_t(m_window.window()), m_window.DCOMCnction,
+                                           m_window.MainQuery(), wide(user), wide(program));
+    rebuild();
+}
+
+void ChartMenu::open(int number)
+{
+    const QString program = rtl::Session().gStNomProg;
+    m_library.call<suite::FAbrirGraficaDinamica>("FAbrirGraficaDinamica", intptr_t(m_window.window()), m_window.DCOMCnction,
+                                                 int16_t(number), m_window.MainQuery(), wide(program));
+}
+
+void ChartMenu::edit()
+{
+    const QString program = rtl::Session().gStNomProg;
+    m_library.call<suite::FEditarGraficaDinamica>("FEditarGraficaDinamica", intptr_t(m_window.window()), m_window.DCOMCnction,
+                                                  wide(program));
+    rebuild();
+}
+
+void ChartMenu::remove()
+{
+    const QString program = rtl::Session().gStNomProg;
+    m_library.call<suite::FEliminarGraficaDinamica>("FEliminarGraficaDinamica", intptr_t(m_window.window()),
+                                                    m_window.DCOMCnction, wide(program));
+    rebuild();
+}
+
+} // namespace framework
