@@ -9,6 +9,7 @@
 #include "data/SClientDataSet.h"
 #include "db/DataSource.h"
 #include "db/Field.h"
+#include "framework/ChartMenu.h"
 #include "framework/DynamicReportMenu.h"
 #include "framework/FrmFormaMaestro.h"
 #include "framework/WordMergeMenu.h"
@@ -125,7 +126,7 @@ TEST_F(ReportMenu, WithoutSavedReportsHoldsOnlyTheFixedEntries)
     QList<QAction *> herramientas = window->Herramientas1->actions();
     const qsizetype reportes = herramientas.indexOf(menu().menuAction());
     ASSERT_GE(reportes, 0);
-    EXPECT_EQ(herramientas.value(reportes + 1), window->CombinacionWord->Menu()->menuAction());
+    EXPECT_EQ(herramientas.value(reportes + 1), window->Graficas->Menu()->menuAction());
     EXPECT_EQ(menu().title(), QStringLiteral("&Reportes"));
     EXPECT_EQ(window->SpdBttnReportes->toolTip(), QStringLiteral("Reportes Dinámicos"));
     EXPECT_EQ(entries(), Fixed);

@@ -8,6 +8,7 @@
 #include "controls/Pictures.h"
 #include "dialogs/FrmGnVornf.h"
 #include "framework/ChartMenu.h"
+#include "framework/DynamicReportMenu.h"
 #include "framework/SuiteLibrary.h"
 #include "framework/WordMergeMenu.h"
 #include "notes/KNotas.h"
@@ -150,7 +151,7 @@ TEST_F(MenusToolbar, StaticMenusInOrderWithCaptionsAndPictures)
           {"QBE", "tinyqbe"}, {"Tabla", "lista"}, {"-"}, {"Borrado en Grupo"}, {"Actualizacion en Grupo"}}},
         {"E&xportar", {{"Texto"}, {"XML"}, {"&Exportar a Excel", "excel"}, {"Exportar a MS Acces&s", "TKAccessExport"}}},
         {"Herramientas",
-         {{"&Correo", "correo"}, {"-"}, {"&Graficas", "graficas"}, {"Combinación con &Word", "word"}, {"-"},
+         {{"&Correo", "correo"}, {"-"}, {"&Reportes", "reportes"}, {"&Graficas", "graficas"}, {"Combinación con &Word", "word"}, {"-"},
           {"&Sumatoria Columna", "sumatoria"}, {"Calculadora", "calculadora"}}},
         {"&Parámetros", {{"Vorn&Flags"}, {"Librerías Vinculadas"}}},
         {"?", {{"Ayuda", "ayuda"}, {"-", "", false}, {"Calculadora", "calculadora", false}, {"-"}, {"Acerca de Pravel"}}},
@@ -186,6 +187,7 @@ TEST_F(MenusToolbar, ToolbarButtonsWithTheirHints)
         {"SpBAyuda", "Combinación con Word"},       {"SpdBttnCorreo", "Correo Electrónico"},
         {"SpeedButton2", "Copiar Registro"},        {"SpeedButton4", "Pegar Registro"},
         {"spbPreview", "Presentación Preliminar"},  {"SpdBttnGraph", "Cubo / Gráficas"},
+        {"SpdBttnReportes", "Reportes Dinámicos"},
         {"SpExportaExcel", "Exportar Excel"},       {"DBQbe1", "Query By Example"},
         {"NotasPravel", "Notas Declaraciones Juradas"}, {"SpFiltroFecha", "Seleccionar X Fecha Auditoria"},
         {"spAccessExport", "Exportar MS Access"},   {"TBtnFiltro", "Ejecutar Filtros"},
@@ -206,10 +208,11 @@ TEST(MenusToolbarRights, WithoutThePrintRightTheRunTimeItemsFollowTheirButtons)
         TfrmFormaMaestro window;
         window.applyRights();
         window.buildDynamicEntries();
-        for (const ui::SpeedButton *button : {window.SpdBttnGraph, window.SpBAyuda, window.SpExportaExcel, window.spAccessExport})
+        for (const ui::SpeedButton *button :
+             {window.SpdBttnGraph, window.SpdBttnReportes, window.SpBAyuda, window.SpExportaExcel, window.spAccessExport})
             EXPECT_EQ(button->isEnabled(), c.print) << button->objectName().toStdString();
         for (const QAction *item : {window.ExportaraExcel1, window.ExportaraMSAccess1, window.Graficas->Menu()->menuAction(),
-                                    window.CombinacionWord->Menu()->menuAction()})
+                                    window.ReportesDinamicos->Menu()->menuAction(), window.CombinacionWord->Menu()->menuAction()})
             EXPECT_EQ(item->isEnabled(), c.print) << item->text().toStdString();
         // Mail is no printing.
         EXPECT_TRUE(window.SpdBttnCorreo->isEnabled());
