@@ -90,6 +90,7 @@ PropertyPanel::PropertyPanel(DesignerModel &model, DataDictionary dictionary, QW
     m_pages->addWidget(buildBandPage());
     m_pages->addWidget(lblSummary);
     layout->addWidget(m_pages);
+    layout->addStretch(1);
     connect(&m_model, &DesignerModel::designChanged, this, &PropertyPanel::refresh);
     connect(&m_model, &DesignerModel::selectionChanged, this, &PropertyPanel::refresh);
     refresh();
@@ -112,6 +113,8 @@ QWidget *PropertyPanel::buildObjectPage()
     btnEditText->setToolTip(QStringLiteral("Editar el texto con el generador de expresiones"));
     btnEditText->setFixedWidth(28);
     cmbFont = named(new QFontComboBox(page), "cmbFont");
+    cmbFont->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cmbFont->setMinimumContentsLength(14);
     spnFontSize = spin(page, "spnFontSize", 1, 200, QStringLiteral(" pt"));
     spnFontSize->setDecimals(1);
     chkBold = named(new QCheckBox(QStringLiteral("Negrita"), page), "chkBold");

@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QScopeGuard>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTextBrowser>
 #include <QToolBar>
@@ -103,7 +104,7 @@ void ReportDesigner::build()
     m_panel = new PropertyPanel(*m_model, DataDictionary::of(m_report, m_model->design()), scroll);
     scroll->setWidget(m_panel);
     scroll->setWidgetResizable(true);
-    scroll->setMinimumWidth(330);
+    scroll->setMinimumWidth(m_panel->minimumSizeHint().width() + scroll->verticalScrollBar()->sizeHint().width() + 4);
     splitter->setStretchFactor(0, 1);
     layout->addWidget(splitter, 1);
     const auto editText = [this](ObjectRef ref) {

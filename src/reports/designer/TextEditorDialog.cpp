@@ -120,8 +120,7 @@ void TextEditorDialog::fill(const DataDictionary &dictionary, const QString &mas
          QStringLiteral("Suma de un campo sobre las líneas de la banda %1").arg(band));
     leaf(aggregates, QStringLiteral("Cuenta"), QStringLiteral("[COUNT(%1)]").arg(band),
          QStringLiteral("Líneas impresas por la banda %1").arg(band));
-    data->setExpanded(true);
-    for (int i = 0; i < data->childCount(); ++i) data->child(i)->setExpanded(true);
+    trvExpressions->expandAll();
 }
 
 QTreeWidgetItem *TextEditorDialog::item(const QString &groupCaption, const QString &caption) const
