@@ -104,6 +104,19 @@ void removeObjects(Design &design, ObjectRefs objects)
     for (const ObjectRef &ref : objects) design.bands[ref.band].objects.removeAt(ref.object);
 }
 
+ObjectRefs moveToBand(Design &design, const ObjectRefs &objects, int band, const QList<Rect> &rects)
+{
+    ObjectRefs moved;
+    for (int i = 0; i < objects.size(); ++i) {
+        ReportObject object = design.bands[objects[i].band].objects[objects[i].object];
+        object.rect = rects[i];
+        moved.append({band, int(design.bands[band].objects.size())});
+        design.bands[band].objects.append(object);
+    }
+    removeObjects(design, objects);
+    return moved;
+}
+
 int addBand(Design &design, BandKind kind)
 {
     if (design.band(kind)) return -1;

@@ -34,6 +34,9 @@ void moveObjects(engine::Design &design, const ObjectRefs &objects, double dx, d
 void setRect(engine::Design &design, ObjectRef object, engine::Rect rect);
 // Aligns the objects to the first one, or gives them its width or height.
 void align(engine::Design &design, const ObjectRefs &objects, Alignment alignment);
+// Moves objects of one band into another at the given rectangles (in that band); answers where
+// they are now.
+ObjectRefs moveToBand(engine::Design &design, const ObjectRefs &objects, int band, const QList<engine::Rect> &rects);
 // Removes the objects; the references of the others in the same bands change.
 void removeObjects(engine::Design &design, ObjectRefs objects);
 // Adds an empty band of a kind the design has not got, at its place in print order; answers its

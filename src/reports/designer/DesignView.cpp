@@ -209,7 +209,7 @@ void DesignView::finishDrag(QPointF point, Qt::KeyboardModifiers modifiers)
     switch (drag) {
     case Drag::Move:
         if (d.isNull() && m_target.isValid()) m_model.select({m_target});
-        else m_model.moveObjects(m_model.selection(), d.x(), d.y());
+        else if (!dropInto(m_scene.bandAt(point), d)) m_model.moveObjects(m_model.selection(), d.x(), d.y());
         break;
     case Drag::Resize: m_model.setRect(m_target, resized(m_model.object(m_target).rect, m_handle, d.x(), d.y())); break;
     case Drag::BandHeight: {
@@ -230,6 +230,22 @@ void DesignView::finishDrag(QPointF point, Qt::KeyboardModifiers modifiers)
     case Drag::None: return;
     }
     refresh();
+}
+
+bool DesignView::dropInto(int band, QPointF delta)
+{
+    const ObjectRefs selection = m_model.selection();
+    if (band < 0 || selection.isEmpty()) return false;
+    for (const ObjectRef &ref : selection)
+        if (ref.band != selection.first().band || ref.band == band) return false;
+    QList<Rect> rects;
+    const QPointF origin = m_scene.bandOrigin(band);
+    for (const ObjectRef &ref : selection) {
+        const QRectF r = m_scene.objectRect(ref).translated(delta - origin);
+        rects.append({r.left(), r.top(), r.width(), r.height()});
+    }
+    m_model.moveToBand(selection, band, rects);
+    return true;
 }
 
 void DesignView::mouseDoubleClickEvent(QMouseEvent *event)

@@ -60,6 +60,8 @@ private:
     engine::Design dragged(QPointF scenePoint, Qt::KeyboardModifiers modifiers) const;
     QPointF delta(QPointF scenePoint, Qt::KeyboardModifiers modifiers) const;
     void finishDrag(QPointF scenePoint, Qt::KeyboardModifiers modifiers);
+    // Objects of one band dropped on another go into it; false when they stay where they are.
+    bool dropInto(int band, QPointF delta);
     void updateCursor(QPoint viewPoint);
 
     DesignerModel &m_model;

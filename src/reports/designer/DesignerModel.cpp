@@ -80,6 +80,14 @@ void DesignerModel::moveObjects(const ObjectRefs &objects, double dx, double dy)
     change(QStringLiteral("Mover"), [&](State &s) { designer::moveObjects(s.design, objects, dx, dy); });
 }
 
+void DesignerModel::moveToBand(const ObjectRefs &objects, int band, const QList<Rect> &rects)
+{
+    change(QStringLiteral("Mover a %1").arg(m_design.bands[band].name), [&](State &s) {
+        s.selection = designer::moveToBand(s.design, objects, band, rects);
+        s.band = band;
+    });
+}
+
 void DesignerModel::setRect(ObjectRef object, const Rect &rect)
 {
     change(QStringLiteral("Cambiar tamaño"), [&](State &s) { designer::setRect(s.design, object, rect); });

@@ -30,6 +30,7 @@ public:
     // The user's actions: each pushes one command and does nothing when it changes nothing.
     ObjectRef insertObject(int band, engine::ReportObject object);
     void moveObjects(const ObjectRefs &objects, double dx, double dy);
+    void moveToBand(const ObjectRefs &objects, int band, const QList<engine::Rect> &rects);
     void setRect(ObjectRef object, const engine::Rect &rect);
     void setObject(ObjectRef ref, const engine::ReportObject &object);
     void align(const ObjectRefs &objects, Alignment alignment);

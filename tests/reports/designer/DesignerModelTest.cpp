@@ -51,6 +51,7 @@ const Action actions[] = {
          o.font.family = QStringLiteral("Liberation Serif");
          m.setObject({1, 1}, o);
      }},
+    {"moveToBand", [](DesignerModel &m) { m.moveToBand({{Data, 1}, {Data, 3}}, 3, {{1, 2, 3, 4}, {5, 6, 7, 8}}); }},
     {"insert", [](DesignerModel &m) { m.insertObject(Data, newObject(ObjectKind::Box, {5, 5})); }},
     {"remove", [](DesignerModel &m) { m.removeObjects({{Data, 3}, {0, 1}, {Data, 0}}); }},
     {"align", [](DesignerModel &m) { m.align({{0, 1}, {0, 2}, {0, 5}}, Alignment::Right); }},

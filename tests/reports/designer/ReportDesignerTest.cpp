@@ -147,6 +147,27 @@ TEST_F(DesignerWindow, MouseAndKeysEditTheDesignAndUndoGivesItBack)
     EXPECT_NE(designToBytes(model().design()), original);
 }
 
+TEST_F(DesignerWindow, ObjectsDroppedOnAnotherBandGoIntoIt)
+{
+    const int footer = 3;
+    ASSERT_EQ(model().design().bands[footer].kind, BandKind::PageFooter);
+    const ReportObject moved = model().object({Data, 2});
+    QTest::mouseClick(viewport(), Qt::LeftButton, {}, at({Data, 2}));
+    const QPoint from = at({Data, 2});
+    const QPoint to = view().viewPoint(footer, {moved.rect.left + moved.rect.width / 2, 8});
+    drag(from, to);
+    EXPECT_EQ(model().design().bands[Data].objects.size(), 2);
+    ASSERT_EQ(model().design().bands[footer].objects.size(), 5);
+    const ReportObject &dropped = model().design().bands[footer].objects.last();
+    EXPECT_EQ(dropped.name, moved.name);
+    EXPECT_EQ(dropped.rect.width, moved.rect.width);
+    EXPECT_NEAR(dropped.rect.left, moved.rect.left, 1e-9);  // the drag was straight down
+    EXPECT_EQ(model().selection(), (ObjectRefs{{footer, 4}}));
+    EXPECT_EQ(model().undoStack().count(), 1);
+    model().undoStack().undo();
+    EXPECT_EQ(designToBytes(model().design()), original);
+}
+
 TEST_F(DesignerWindow, ARubberBandSelectsWhatItTouches)
 {
     const Band &titles = model().design().bands[1];
