@@ -2,6 +2,7 @@
 
 #include "db/DataSet.h"
 #include "db/Field.h"
+#include "rtl/SqlTokenizer.h"
 
 namespace reports::designer {
 
@@ -21,9 +22,41 @@ DataDictionary DataDictionary::of(const Report &report, const engine::Design &de
         }
         d.dataSets.append(entry);
     }
+    for (const engine::ServerQuery &query : design.serverQueries)
+        if (!names.contains(query.name, Qt::CaseInsensitive))
+            d.dataSets.append({query.name, selectedColumns(query.sql.join(QLatin1Char('\n')))});
     d.variables = design.variables;
     for (const auto &[name, info] : report.functions()) d.functions.append({name, info});
     return d;
+}
+
+QStringList DataDictionary::selectedColumns(const QString &sql)
+{
+    const rtl::SqlTokens tokens(sql);
+    const qsizetype select = tokens.findWord(u"SELECT");
+    if (select < 0) return {};
+    qsizetype from = tokens.findWord(u"FROM", select + 1);
+    if (from < 0) from = tokens.size();
+    QStringList columns;
+    QString last;  // the item's last name outside parentheses: its alias or its column
+    int depth = 0;
+    for (qsizetype i = select + 1; i <= from; ++i) {
+        if (i == from || (depth == 0 && tokens.isSymbol(i, u','))) {
+            if (!last.isEmpty()) columns.append(last);
+            last.clear();
+            continue;
+        }
+        const rtl::SqlToken &token = tokens[i];
+        if (tokens.isSymbol(i, u'(')) {
+            if (depth++ == 0) last.clear();  // a function's name is no column's
+        }
+        else if (tokens.isSymbol(i, u')')) --depth;
+        else if (depth == 0 && tokens.isSymbol(i, u'*')) last.clear();
+        else if (depth == 0 && (token.kind == rtl::SqlTokenKind::Word || token.kind == rtl::SqlTokenKind::QuotedName)
+                 && !tokens.isWord(i, u"AS") && !tokens.isWord(i, u"DISTINCT"))
+            last = tokens.name(i);
+    }
+    return columns;
 }
 
 QStringList DataDictionary::fieldsOf(const QString &dataSet) const

@@ -28,8 +28,12 @@ struct DataDictionary {
     QList<engine::Variable> variables;
     QList<Function> functions;
 
+    // The report's datasets with the fields they have now, then the design's server queries with
+    // the columns their SELECT names.
     static DataDictionary of(const Report &report, const engine::Design &design);
     QStringList fieldsOf(const QString &dataSet) const;
+    // The names of the columns a SELECT gives, as far as its text tells them ("*" tells none).
+    static QStringList selectedColumns(const QString &sql);
     // The engine's words a text can hold between brackets, with their captions.
     static const QList<Word> &systemWords();
 };
