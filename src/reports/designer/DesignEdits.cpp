@@ -117,6 +117,20 @@ ObjectRefs moveToBand(Design &design, const ObjectRefs &objects, int band, const
     return moved;
 }
 
+ObjectRefs duplicate(Design &design, const ObjectRefs &objects, double dx, double dy)
+{
+    ObjectRefs copies;
+    for (const ObjectRef &ref : objects) {
+        ReportObject copy = design.bands[ref.band].objects[ref.object];
+        copy.name = uniqueName(design, namePrefix(copy.kind));
+        copy.rect.left += dx;
+        copy.rect.top += dy;
+        copies.append({ref.band, int(design.bands[ref.band].objects.size())});
+        design.bands[ref.band].objects.append(copy);
+    }
+    return copies;
+}
+
 int addBand(Design &design, BandKind kind)
 {
     if (design.band(kind)) return -1;

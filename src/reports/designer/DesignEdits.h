@@ -37,6 +37,9 @@ void align(engine::Design &design, const ObjectRefs &objects, Alignment alignmen
 // Moves objects of one band into another at the given rectangles (in that band); answers where
 // they are now.
 ObjectRefs moveToBand(engine::Design &design, const ObjectRefs &objects, int band, const QList<engine::Rect> &rects);
+// Copies of the objects, each beside its original in its band, moved by dx, dy and renamed;
+// answers where the copies are.
+ObjectRefs duplicate(engine::Design &design, const ObjectRefs &objects, double dx, double dy);
 // Removes the objects; the references of the others in the same bands change.
 void removeObjects(engine::Design &design, ObjectRefs objects);
 // Adds an empty band of a kind the design has not got, at its place in print order; answers its

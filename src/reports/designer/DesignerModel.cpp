@@ -112,6 +112,11 @@ void DesignerModel::removeObjects(const ObjectRefs &objects)
     });
 }
 
+void DesignerModel::duplicate(const ObjectRefs &objects)
+{
+    change(QStringLiteral("Duplicar"), [&](State &s) { s.selection = designer::duplicate(s.design, objects, mm(2), mm(2)); });
+}
+
 int DesignerModel::addBand(BandKind kind)
 {
     int added = -1;

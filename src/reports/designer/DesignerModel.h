@@ -35,6 +35,8 @@ public:
     void setObject(ObjectRef ref, const engine::ReportObject &object);
     void align(const ObjectRefs &objects, Alignment alignment);
     void removeObjects(const ObjectRefs &objects);
+    // Copies the objects a step down and to the right and selects the copies.
+    void duplicate(const ObjectRefs &objects);
     int addBand(engine::BandKind kind);
     void removeBand(int band);
     void setBand(int band, const engine::Band &properties);

@@ -39,7 +39,8 @@ sobre un espacio vacío para seleccionar todos los objetos que toque el rectáng
 <p><b>Mover y cambiar el tamaño:</b> arrastre los objetos o sus marcas de tamaño; las flechas mueven un
 milímetro (con Mayúsculas, un punto); Ctrl y las flechas cambian el tamaño. Los movimientos del ratón se
 ajustan a la cuadrícula de un milímetro; con Alt no se ajustan. Arrastre el borde inferior de una banda para
-cambiar su alto. Supr elimina la selección.</p>
+cambiar su alto; arrastre objetos sobre otra banda para pasarlos a ella. Supr elimina la selección y Ctrl+D
+la duplica.</p>
 <p><b>Textos:</b> el texto de un objeto puede llevar expresiones entre corchetes: campos como
 <tt>[QryDatos."NOM_EMPL"]</tt>, variables como <tt>[gStTitulo]</tt>, funciones como
 <tt>[ValorEscrito(&lt;QryDatos."MONTO"&gt;)]</tt> y palabras del sistema como <tt>[PAGE#]</tt> o
@@ -135,6 +136,9 @@ void ReportDesigner::build()
     edit->addSeparator();
     m_needSelection.append(addAction(edit, "actDelete", QStringLiteral("&Eliminar"),
                                      [this] { m_model->removeObjects(m_model->selection()); }));
+    m_needSelection.append(addAction(edit, "actDuplicate", QStringLiteral("D&uplicar"),
+                                     [this] { m_model->duplicate(m_model->selection()); },
+                                     QKeySequence(Qt::CTRL | Qt::Key_D)));
 
     buildInsertMenu(menus->addMenu(QStringLiteral("&Insertar")));
     buildAlignMenu(menus->addMenu(QStringLiteral("Ali&near")));

@@ -52,6 +52,7 @@ const Action actions[] = {
          m.setObject({1, 1}, o);
      }},
     {"moveToBand", [](DesignerModel &m) { m.moveToBand({{Data, 1}, {Data, 3}}, 3, {{1, 2, 3, 4}, {5, 6, 7, 8}}); }},
+    {"duplicate", [](DesignerModel &m) { m.duplicate({{Data, 0}, {0, 1}}); }},
     {"insert", [](DesignerModel &m) { m.insertObject(Data, newObject(ObjectKind::Box, {5, 5})); }},
     {"remove", [](DesignerModel &m) { m.removeObjects({{Data, 3}, {0, 1}, {Data, 0}}); }},
     {"align", [](DesignerModel &m) { m.align({{0, 1}, {0, 2}, {0, 5}}, Alignment::Right); }},
@@ -194,6 +195,17 @@ TEST(DesignEdits, BandsGoToTheirPlaceInPrintOrder)
     for (const Band &b : d.bands) kinds.append(b.kind);
     EXPECT_EQ(kinds, (QList<BandKind>{BandKind::PageHeader, BandKind::ColumnHeader, BandKind::MasterData,
                                       BandKind::Summary, BandKind::PageFooter}));
+}
+
+TEST(DesignEdits, CopiesGetNamesOfTheirOwn)
+{
+    Design d = layout(2);
+    const ObjectRefs copies = duplicate(d, {{Data, 1}, {Data, 1}}, 5, 0);
+    ASSERT_EQ(copies, (ObjectRefs{{Data, 2}, {Data, 3}}));
+    EXPECT_EQ(d.bands[Data].objects[2].name, QStringLiteral("Texto1"));
+    EXPECT_EQ(d.bands[Data].objects[3].name, QStringLiteral("Texto2"));
+    EXPECT_EQ(d.bands[Data].objects[2].text, d.bands[Data].objects[1].text);
+    EXPECT_EQ(d.bands[Data].objects[2].rect.left, d.bands[Data].objects[1].rect.left + 5);
 }
 
 TEST(DesignEdits, NewNamesAreFreeWhateverTheLetterCase)
