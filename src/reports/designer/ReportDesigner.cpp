@@ -37,7 +37,7 @@ una imagen, una línea o un rectángulo y haga clic en la banda donde debe ir.</
 <p><b>Seleccionar:</b> clic sobre un objeto; Mayúsculas o Ctrl y clic para agregar o quitar objetos; arrastre
 sobre un espacio vacío para seleccionar todos los objetos que toque el rectángulo.</p>
 <p><b>Mover y cambiar el tamaño:</b> arrastre los objetos o sus marcas de tamaño; las flechas mueven un
-milímetro (con Mayúsculas, un punto); Ctrl y las flechas cambian el tamaño. Los movimientos del ratón se
+milímetro (con Mayúsculas, un píxel); Ctrl y las flechas cambian el tamaño. Los movimientos del ratón se
 ajustan a la cuadrícula de un milímetro; con Alt no se ajustan. Arrastre el borde inferior de una banda para
 cambiar su alto; arrastre objetos sobre otra banda para pasarlos a ella. Supr elimina la selección y Ctrl+D
 la duplica.</p>
@@ -197,7 +197,6 @@ void ReportDesigner::buildAlignMenu(QMenu *menu)
         const Alignment a = alignment;
         m_needSeveral.append(addAction(menu, name, text, [this, a] { m_model->align(m_model->selection(), a); }));
     }
-    menu->setToolTip(QStringLiteral("Alinea los objetos al primero seleccionado"));
 }
 
 void ReportDesigner::buildBandMenu(QMenu *menu)

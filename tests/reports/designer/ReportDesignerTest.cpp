@@ -70,10 +70,6 @@ protected:
         view().setZoom(1);
         QApplication::processEvents();
     }
-    void TearDown() override
-    {
-        designer->model().undoStack().setClean();  // no question on closing
-    }
 
     DesignView &view() { return designer->view(); }
     DesignerModel &model() { return designer->model(); }
