@@ -3,6 +3,7 @@
 #include "Schema.h"
 #include "rtl/Exception.h"
 
+#include <QHash>
 #include <QtEndian>
 #include <cstring>
 
@@ -24,6 +25,31 @@ rpc::FieldDef fieldOf(const ResultColumn &column)
     if (field.type == rpc::FieldType::String && field.size == 0)
         field.size = 255;
     return field;
+}
+
+// The fields of a list of columns as the answer writes them, worked out once per distinct list
+// and thread: the same few statements are opened again and again.
+QByteArray encodedFields(const QList<ResultColumn> &columns)
+{
+    constexpr qsizetype keptLists = 256;
+    thread_local QHash<QString, QByteArray> known;
+    QString key;
+    for (const ResultColumn &c : columns) {
+        const char16_t kind[] = {u'\x1f', char16_t(c.type), char16_t(c.size & 0xffff), char16_t(uint(c.size) >> 16)};
+        key += c.name;
+        key += QStringView(kind, 4);
+        key += c.table + u'\x1f' + c.column + u'\x1e';
+    }
+    const auto found = known.constFind(key);
+    if (found != known.cend())
+        return *found;
+    QByteArray bytes;
+    for (const ResultColumn &c : columns)
+        bytes.append(QCborValue(toCbor(fieldOf(c))).toCbor());
+    if (known.size() >= keptLists)
+        known.clear();
+    known.insert(key, bytes);
+    return bytes;
 }
 
 enum Major { Unsigned = 0, Negative = 1, ByteString = 2, TextString = 3, Array = 4, Tag = 6 };
@@ -78,10 +104,9 @@ void OpenAnswer::columns(const QList<ResultColumn> &columns)
     m_bytes.append(char(0xa2)); // a map of two: fields and rows
     putText("fields");
     head(Array, quint64(columns.size()));
-    for (const ResultColumn &c : columns) {
-        m_bytes.append(QCborValue(toCbor(fieldOf(c))).toCbor());
+    m_bytes.append(encodedFields(columns));
+    for (const ResultColumn &c : columns)
         m_sealed.append(c.table == QLatin1String("GN_USUAR") && c.column == QLatin1String("PAS_MBOX"));
-    }
     putText("rows");
     m_bytes.append(IndefiniteArray);
 }
