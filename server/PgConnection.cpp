@@ -86,7 +86,7 @@ struct PgConnection::Result {
     ~Result() { if (r) PQclear(r); }
 };
 
-PgConnection::PgConnection(const QString &url)
+PgConnection::PgConnection(const QString &url, bool keepsStatements) : m_keepsStatements(keepsStatements)
 {
     m_conn = PQconnectdb(url.toUtf8().constData());
     if (PQstatus(m_conn) != CONNECTION_OK) {
@@ -139,12 +139,34 @@ struct PgConnection::Params {
 PgConnection::Result PgConnection::exec(const QString &sql, const rtl::VariantList &params)
 {
     const Params p(params);
-    Result result(PQexecParams(m_conn, sql.toUtf8().constData(), int(params.size()), nullptr, p.values.constData(),
-                               p.lengths.constData(), p.formats.constData(), 0));
+    const QByteArray text = sql.toUtf8();
+    const QByteArray name = m_keepsStatements && !params.isEmpty() ? prepared(text, int(params.size())) : QByteArray();
+    Result result(name.isEmpty() ? PQexecParams(m_conn, text.constData(), int(params.size()), nullptr, p.values.constData(),
+                                                p.lengths.constData(), p.formats.constData(), 0)
+                                 : PQexecPrepared(m_conn, name.constData(), int(params.size()), p.values.constData(),
+                                                  p.lengths.constData(), p.formats.constData(), 0));
     const ExecStatusType status = PQresultStatus(result.r);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
         fail(result.r);
     return result;
+}
+
+// The name of the statement kept prepared for the text, prepared at its first run; empty once
+// the connection keeps as many as it may.
+QByteArray PgConnection::prepared(const QByteArray &text, int parameters)
+{
+    constexpr qsizetype kept = 512;
+    const auto found = m_prepared.constFind(text);
+    if (found != m_prepared.cend())
+        return *found;
+    if (m_prepared.size() >= kept)
+        return {};
+    const QByteArray name = "pravel_" + QByteArray::number(m_prepared.size());
+    const Result r(PQprepare(m_conn, name.constData(), text.constData(), parameters, nullptr));
+    if (PQresultStatus(r.r) != PGRES_COMMAND_OK)
+        fail(r.r);
+    m_prepared.insert(text, name);
+    return name;
 }
 
 // BEGIN READ ONLY, the statement and ROLLBACK sent together: one round trip. After a failure the

@@ -11,7 +11,9 @@ namespace server {
 
 class PgConnection {
 public:
-    explicit PgConnection(const QString &url);
+    // keepsStatements: statements with parameters stay prepared for their next run (only where
+    // nothing but the server's own SQL runs).
+    explicit PgConnection(const QString &url, bool keepsStatements = false);
     ~PgConnection();
     PgConnection(const PgConnection &) = delete;
     PgConnection &operator=(const PgConnection &) = delete;
@@ -36,12 +38,15 @@ private:
     struct Result;
     struct Params;
     Result exec(const QString &sql, const rtl::VariantList &params);
+    QByteArray prepared(const QByteArray &text, int parameters);
     [[noreturn]] void fail(const pg_result *result) const;
     QPair<QString, QString> origin(unsigned table, int column);
     // The result's columns and rows, value by value.
     void send(const Result &result, RowSink &sink);
 
     pg_conn *m_conn = nullptr;
+    const bool m_keepsStatements;
+    QHash<QByteArray, QByteArray> m_prepared; // statement text -> name
     QHash<QPair<unsigned, int>, QPair<QString, QString>> m_origins;
 };
 

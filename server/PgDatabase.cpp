@@ -9,7 +9,7 @@
 namespace server {
 
 PgDatabase::PgDatabase(const QString &url, const QString &clientUrl, const Limits &limits)
-    : m_owner(url), m_clientUrl(clientUrl), m_limits(limits)
+    : m_owner(url, true), m_clientUrl(clientUrl), m_limits(limits)
 {
     applySessionSettings(m_owner, false);
 }
