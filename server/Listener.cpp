@@ -22,6 +22,7 @@ namespace {
 thread_local std::string servedPeer;
 
 constexpr size_t loginBodyLimit = 64 * 1024;
+constexpr int listenBacklog = 1024;
 
 std::string errorAnswer(const QString &message)
 {
@@ -119,12 +120,14 @@ Listener::Listener(AppServer &app) : m_app(app), m_clients(std::make_unique<Clie
     };
     // Only SO_REUSEADDR: the library's default also sets SO_REUSEPORT, which lets a second
     // server bind a port in use and split the traffic between two databases.
-    m_http->set_socket_options([](socket_t sock) {
+    m_http->set_socket_options([this](socket_t sock) {
         int yes = 1;
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+        m_socket = sock;
     });
     m_http->set_tcp_nodelay(true);
-    m_http->set_keep_alive_max_count(1000);
+    // A connection closed after so many calls makes its client connect again: rarely.
+    m_http->set_keep_alive_max_count(100000);
     // Short, because a stop waits for idle kept-alive connections to time out, and an idle
     // connection holds a thread.
     m_http->set_keep_alive_timeout(2);
@@ -200,6 +203,10 @@ void Listener::run()
     host.remove(u'[').remove(u']');
     if (!m_http->bind_to_port(host.toStdString().c_str(), port))
         throw rtl::Exception(QStringLiteral("Cannot listen on %1: %2").arg(listen, QString::fromLocal8Bit(strerror(errno))));
+    // The library's queue of connections not yet accepted holds five: clients that connect
+    // together while the accepting thread waits for a core would be dropped and try again only a
+    // second later. Listening again on the bound socket makes the queue longer.
+    ::listen(m_socket, listenBacklog);
     fprintf(stderr, "pravel-appserver listening on %s (%s)\n", qPrintable(listen),
             m_app.settings().tlsCert.isEmpty() ? "http" : "https");
     m_http->listen_after_bind();

@@ -28,6 +28,7 @@ private:
     std::unique_ptr<ClientConnections> m_clients;
     WorkerPool *m_workers = nullptr; // owned by the HTTP server
     std::unique_ptr<httplib::Server> m_http;
+    int m_socket = -1; // the listening socket
 };
 
 } // namespace server
