@@ -354,12 +354,15 @@ void TDtmNmVelso::loadDeadlines()
 {
     m_deadlines.clear();
     reopen(*QryPlazos, {currentCompany()});
-    const auto text = [this](const char *name) { return QryPlazos->FieldByName(QString::fromLatin1(name))->AsString(); };
+    // Every declaration of the company passes here: the fields are found once.
+    const auto field = [this](const char *name) { return QryPlazos->FieldByName(QString::fromLatin1(name)); };
+    const db::Field *employee = field("COD_EMPL"), *contract = field("NRO_CONT"), *occasion = field("OPO_ENTR"),
+                    *taken = field("FEC_ACAR"), *declared = field("SIT_DDJJ"), *reviewed = field("SIT_RRHH");
+    m_deadlines.reserve(QryPlazos->RecordCount());
     for (QryPlazos->First(); !QryPlazos->Eof(); QryPlazos->Next()) {
-        const QString key = QStringList{text("COD_EMPL"), text("NRO_CONT").trimmed(), text("OPO_ENTR"),
-                                        QryPlazos->FieldByName(QStringLiteral("FEC_ACAR"))->AsDateTime().toDate().toString(Qt::ISODate)}
-                                .join(QLatin1Char('|'));
-        m_deadlines.insert(key, {text("SIT_DDJJ"), text("SIT_RRHH")});
+        const QString key = employee->AsString() + u'|' + contract->AsString().trimmed() + u'|' + occasion->AsString() + u'|'
+            + taken->AsDateTime().toDate().toString(Qt::ISODate);
+        m_deadlines.insert(key, {declared->AsString(), reviewed->AsString()});
     }
     QryPlazos->Close();
 }
