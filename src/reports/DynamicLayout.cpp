@@ -40,6 +40,8 @@ ReportObject systemText(const QString &name, double top, const QString &text)
 {
     ReportObject o = object(ObjectKind::SystemText, name, {642.5201, top, 98.26778, 15.11811}, text);
     o.vAlign = VAlign::Center;
+    // At the default size "Fecha: " and a date do not fit the box, and the date would not show.
+    o.font.pixelSize = Arial8;
     return o;
 }
 

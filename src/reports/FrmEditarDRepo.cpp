@@ -74,7 +74,6 @@ void TFrmEditarDRepo::build()
     GrdReportes->dataSetModel()->setColumnReadOnly(QStringLiteral("NOM_DREP"), true);
     GrdReportes->setSelectionBehavior(QAbstractItemView::SelectRows);
     GrdReportes->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    GrdReportes->horizontalHeader()->resizeSection(0, 320);
     layout->addWidget(GrdReportes);
     layout->addWidget(new QLabel(QStringLiteral("Nuevo Nombre Reporte"), this));
     EdtNombre = new ui::DBEdit(this);
@@ -138,6 +137,7 @@ void TFrmEditarDRepo::openReports(data::SDCOMConnection *connection, const QStri
     CdsDRepo->Params().ParseSQL(ListStatement, true);
     CdsDRepo->Params().ParamByName(QStringLiteral("FORDREP")).setValue(gStForma);
     CdsDRepo->Open();
+    GrdReportes->horizontalHeader()->resizeSection(0, 320);  // the columns come with the rows
 }
 
 void TFrmEditarDRepo::beforePost(db::DataSet &reports)

@@ -19,6 +19,7 @@
 #include "reports/FrmUDRepor.h"
 #include "reports/PreviewWindow.h"
 #include "reports/engine/PainterRenderer.h"
+#include "rtl/Format.h"
 #include "ui/SpeedButton.h"
 
 #include <QMenu>
@@ -165,6 +166,7 @@ TEST_F(ReportMenu, SavedReportIsListedFromTheFirstQueryAndOpensByItsNumber)
     const QString text = pdfText(file);
     EXPECT_TRUE(text.contains(QStringLiteral("Reporte Dinámico Declaraciones Juradas"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Empleado Contrato")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Fecha: ") + rtl::DateToStr(rtl::DateTime::today()))) << text.toStdString();
     for (int row = 1; row <= query->RecordCount(); ++row) {
         query->setRecNo(row);
         EXPECT_TRUE(text.contains(query->FieldByName(QStringLiteral("NRO_CONT"))->AsString().trimmed()))

@@ -91,6 +91,7 @@ TEST_F(EditWindow, ListsTheProgramsReportsThroughTheReportProvider)
     EXPECT_FALSE(window->BtnDiseno->isHidden());
     ASSERT_EQ(window->GrdReportes->model()->rowCount(), 2);
     EXPECT_EQ(window->GrdReportes->model()->columnCount(), 1);
+    EXPECT_EQ(window->GrdReportes->columnWidth(0), 320);
     EXPECT_EQ(window->GrdReportes->model()->index(1, 0).data().toString(), QStringLiteral("Cuadro"));
     EXPECT_EQ(window->EdtNombre->text(), QStringLiteral("Planilla"));
     EXPECT_TRUE(window->BtnDiseno->isEnabled());
