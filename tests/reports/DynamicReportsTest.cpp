@@ -17,6 +17,7 @@ protected:
     void SetUp() override
     {
         ServerSuite::SetUp();
+        if (IsSkipped()) return;
         connection = testsupport::connectModule(*server);
         ASSERT_NE(connection, nullptr);
     }
