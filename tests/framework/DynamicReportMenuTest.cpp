@@ -16,12 +16,15 @@
 #include "notes/KNotas.h"
 #include "qbe/KSDBQbe.h"
 #include "reports/DynamicLayout.h"
+#include "reports/FrmEditarDRepo.h"
+#include "reports/FrmEliminarDRepo.h"
 #include "reports/FrmUDRepor.h"
 #include "reports/PreviewWindow.h"
 #include "reports/engine/PainterRenderer.h"
 #include "rtl/Format.h"
 #include "ui/SpeedButton.h"
 
+#include <QListWidget>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
@@ -191,6 +194,33 @@ TEST_F(ReportMenu, CreatingAReportListsIt)
     QStringList expected = Fixed;
     expected << QStringLiteral("-") << QStringLiteral("&1 Reporte Dinámico 1");
     EXPECT_EQ(entries(), expected);
+}
+
+TEST_F(ReportMenu, DeletingAndRenamingRebuildTheList)
+{
+    saveReport(12, QStringLiteral("Planilla"));
+    saveReport(13, QStringLiteral("Cuadro"));
+    firstQuery();
+    ASSERT_EQ(entries().size(), 6);
+    dialogs().onModal([](QDialog &dialog) {
+        auto &frm = static_cast<reports::TFrmEditarDRepo &>(dialog);
+        frm.CdsDRepo->Locate(QStringLiteral("RMT_DREP"), qint64(13), {});
+        frm.CdsDRepo->Edit();
+        frm.CdsDRepo->FieldByName(QStringLiteral("NOM_DREP"))->setAsString(QStringLiteral("Resumen"));
+        dialogs().answer(ui::mrYes);
+        frm.BtnAceptar->click();
+    });
+    menu().actions()[2]->trigger();
+    EXPECT_TRUE(entries().contains(QStringLiteral("&13 Resumen"))) << entries().join(u'|').toStdString();
+    dialogs().onModal([](QDialog &dialog) {
+        auto &frm = static_cast<reports::TFrmEliminarDRepo &>(dialog);
+        frm.GrdReportes->selectAll();
+        dialogs().answer(ui::mrYes, QStringLiteral("Esta Seguro Desea Eliminar los Reportes Dinámicos Seleccionados?"));
+        frm.BtnAceptar->click();
+        frm.BtnCancelar->click();
+    });
+    menu().actions()[1]->trigger();
+    EXPECT_EQ(entries(), Fixed);
 }
 
 TEST_F(ReportMenu, FollowsItsButtonWhenRebuilt)
