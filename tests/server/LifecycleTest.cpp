@@ -54,6 +54,11 @@ TEST(CommandLine, VersionAndUnknownOptions)
         {{QStringLiteral("--version")}, 0, "pravel-appserver 22."},
         {{QStringLiteral("--bogus")}, 1, "Unknown option --bogus (see --help)"},
         {{QStringLiteral("--listen")}, 1, "--listen needs a value"},
+        {{QStringLiteral("--dry-run")}, 1, "--dry-run goes with --send-reminders"},
+        {{QStringLiteral("--reminders-at"), QStringLiteral("7h")}, 1, "--reminders-at needs a time HH:MM, not \"7h\""},
+        {{QStringLiteral("--send-reminders"), QStringLiteral("--reminders-date"), QStringLiteral("31/02/2025")}, 1,
+         "--reminders-date needs a date DD/MM/YYYY"},
+        {{QStringLiteral("--reminder-days"), QStringLiteral("5,x")}, 1, "--reminder-days needs a number, not \"x\""},
     };
     for (const auto &c : cases) {
         QProcess server;

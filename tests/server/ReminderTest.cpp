@@ -102,10 +102,23 @@ QStringList fridaysMails()
     };
 }
 
+// With the one threshold of two working days: the reminders due today and in one day are those of
+// two days, three days ahead owe none yet.
+QStringList fridaysMailsWithTwoDays()
+{
+    QStringList mails;
+    for (QString mail : fridaysMails()) {
+        if (mail.contains(QStringLiteral("C1-003"))) continue;
+        mails << mail.replace(QStringLiteral("threshold=0"), QStringLiteral("threshold=2"));
+    }
+    return mails;
+}
+
 struct DryRunCase {
     const char *name;
     QString day;
     QStringList mails;
+    QStringList options{};
 };
 
 void PrintTo(const DryRunCase &c, std::ostream *out) { *out << c.name; }
@@ -124,7 +137,8 @@ protected:
 
 TEST_P(RemindersDryRun, ListsExactlyTheMailsTheDayOwesAndQueuesNone)
 {
-    const CommandResult r = runServerCommand(remindersArguments(*server, GetParam().day) << QStringLiteral("--dry-run"));
+    const CommandResult r =
+        runServerCommand(remindersArguments(*server, GetParam().day) << QStringLiteral("--dry-run") << GetParam().options);
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(mailLines(r), GetParam().mails);
     EXPECT_TRUE(r.out.endsWith(QStringLiteral("%1 reminder mails due (dry run: none queued)\n").arg(GetParam().mails.size())))
@@ -139,6 +153,8 @@ TEST_P(RemindersDryRun, ListsExactlyTheMailsTheDayOwesAndQueuesNone)
 INSTANTIATE_TEST_SUITE_P(
     DemoCalendar, RemindersDryRun,
     testing::Values(DryRunCase{"WorkingFriday", kFriday, fridaysMails()},
+                    DryRunCase{"OneThresholdConfigured", kFriday, fridaysMailsWithTwoDays(),
+                               {QStringLiteral("--reminder-days"), QStringLiteral("2")}},
                     // Days off send nothing: Monday's run (the first working day after) catches up.
                     DryRunCase{"Saturday", QStringLiteral("06/12/2025"), {}},
                     DryRunCase{"Holiday", QStringLiteral("08/12/2025"), {}}),
