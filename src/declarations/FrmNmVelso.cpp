@@ -203,7 +203,12 @@ void TFrmNmVelso::buildDeadlineButtons()
     bar->insertWidget(after + 1, SpbResumenPlazos);
 }
 
-void TFrmNmVelso::SpbPlazosClick() { fDtm->showOnlyPressing(SpbPlazos->isChecked()); }
+void TFrmNmVelso::SpbPlazosClick()
+{
+    fDtm->showOnlyPressing(SpbPlazos->isChecked());
+    // The status bar counts the rows shown, as after a query.
+    Panel4->setText(QString::number(fDtm->QryNmVelso->RecordCount()));
+}
 
 void TFrmNmVelso::SpbResumenPlazosClick()
 {

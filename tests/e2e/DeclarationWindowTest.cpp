@@ -883,11 +883,13 @@ TEST_F(DeadlineWatch, ToggleShowsOnlyOverdueAndDueSoonDeclarations)
     pressing.sort();
     EXPECT_EQ(pressing, QStringList({"C1-001", "C1-002", "C1-003", "C1-005", "C1-006"}));
     EXPECT_EQ(w->DBGFrm->dataSetModel()->rowCount(), 5);
+    EXPECT_EQ(w->Panel4->text(), "5");
     QApplication::processEvents();
     w->PpFiltroPopup();
     uisupport::saveScreenshot(*w, QStringLiteral("deadline-toggle"));
     w->SpbPlazos->click();
     EXPECT_EQ(shownContracts(*w), all);
+    EXPECT_EQ(w->Panel4->text(), "8");
 }
 
 // The module's saved queries are written when missing and a user's own of the same name stays.
