@@ -1,11 +1,10 @@
 #include "ReportRun.h"
 
 #include "data/SClientDataSet.h"
+#include "reports/DwFrxDBComponents.h"
 #include "reports/DynamicLayout.h"
 #include "reports/Report.h"
 #include "reports/engine/Preparer.h"
-#include "rtl/DateTime.h"
-#include "rtl/Format.h"
 
 #include <memory>
 #include <vector>
@@ -27,38 +26,6 @@ data::SClientDataSet &serverDataSet(DataSets &dataSets, data::SDCOMConnection &c
     ds.setCommandText(sql);
     ds.Params().ParseSQL(sql, true);
     return ds;
-}
-
-// The value of a query parameter's expression, read as the report reads a text's [expression].
-QString evaluated(const QString &expression, const Values &values)
-{
-    engine::ReportObject text;
-    text.name = QStringLiteral("Parametro");
-    text.rect = {0, 0, engine::mm(190), engine::mm(10)};
-    text.text = u'[' + expression + u']';
-    engine::Design design;
-    design.bands = {engine::makeBand(engine::BandKind::Summary, QStringLiteral("Summary1"), engine::mm(10), {text})};
-    engine::Preparer preparer(design);
-    preparer.OnGetValue = values;
-    QString result;
-    for (const auto &page : preparer.prepare().pages)
-        for (const auto &run : page.texts) result += run.text;
-    return result;
-}
-
-void bind(db::Param &param, const engine::ServerQueryParam &declared, const Values &values)
-{
-    param.Clear();
-    param.setDataType(declared.dataType);
-    if (declared.expression.trimmed().isEmpty()) return;
-    const QString value = evaluated(declared.expression.trimmed(), values);
-    if (value.isEmpty()) return;
-    const bool date = declared.dataType == db::ftDate || declared.dataType == db::ftTime || declared.dataType == db::ftDateTime;
-    rtl::DateTime day;
-    if (date && rtl::TryStrToDate(value, day))
-        param.setValue(day);
-    else
-        param.setAsString(value);
 }
 
 data::SClientDataSet &companyRow(DataSets &dataSets, data::SDCOMConnection &connection, int company)
@@ -90,13 +57,9 @@ engine::PreparedReport PrepareOnItsOwn(data::SDCOMConnection &connection, const 
     auto &company = companyRow(dataSets, connection, session.company);
     company.Open();
     report.setDataSet(QString::fromLatin1(CompanyDataSet), &company);
-    for (const engine::ServerQuery &query : saved.design.serverQueries) {
-        auto &ds = serverDataSet(dataSets, connection, QStringLiteral("DtsPTemporal"), query.sql.join(QStringLiteral("\r\n")));
-        for (const engine::ServerQueryParam &declared : query.params)
-            if (db::Param *param = ds.Params().FindParam(declared.name)) bind(*param, declared, values);
-        ds.Open();
-        report.setDataSet(query.name, &ds);
-    }
+    // The design's own queries run on this connection as the report is prepared.
+    reports::TDwFrxDBComponents queries;
+    queries.setDefaultDatabase(&connection);
     return report.PrepareReport();
 }
 
