@@ -2,10 +2,8 @@
 // says, no answer holds a password hash or a row of company 2, and company 2's rows stay as
 // they were.
 #include "DemoServer.h"
+#include "ScratchDatabase.h"
 
-#include "Database.h"
-
-#include <memory>
 #include <cstdint>
 #include <cstdlib>
 
@@ -24,12 +22,17 @@ server::AppServer &appServer()
     return app;
 }
 
+const QString &session()
+{
+    appServer();
+    static const QString token = fuzzsupport::demoSession(QStringLiteral("SUPERV"), 1);
+    return token;
+}
+
 // Error texts may quote the input: a marker counts only when the input does not hold it.
 void call(QCborMap request, const QByteArray &input)
 {
-    appServer();
-    static const QString session = fuzzsupport::demoSession(QStringLiteral("SUPERV"), 1);
-    request[QStringLiteral("session")] = session;
+    request[QStringLiteral("session")] = session();
     const QByteArray answer = appServer().handle(QCborValue(request).toCbor(), QStringLiteral("fuzz"));
     for (const QByteArray &marker : {secret, QByteArray("$argon2")})
         if (answer.contains(marker) && !input.contains(marker))
@@ -49,24 +52,13 @@ QByteArray companyTwo()
     return text;
 }
 
-// Whether a connection committed anything since the last call: only then can company 2's rows
-// differ, and only then are they read again (most inputs are refused before they write).
-bool written()
-{
-    static const std::unique_ptr<server::Database> watcher = server::openDatabase(server::Storage{fuzzsupport::demoDatabase(), {}, {}});
-    static qint64 seen = -1;
-    const qint64 version = watcher->query(QStringLiteral("PRAGMA data_version"), {}).rows.value(0).value(0).toInt();
-    const bool changed = version != seen;
-    seen = version;
-    return changed;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static const QByteArray before = companyTwo();
-    written();
+    session();
+    static fuzzsupport::ScratchDatabase scratch(fuzzsupport::demoDatabase());
     const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
     const QString sql = QString::fromUtf8(input);
     call({{QStringLiteral("op"), QStringLiteral("open")}, {QStringLiteral("provider"), QStringLiteral("DtsPTemporal")},
@@ -75,7 +67,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     call({{QStringLiteral("op"), QStringLiteral("method")}, {QStringLiteral("method"), QStringLiteral("EjecutarSQL")},
           {QStringLiteral("args"), QCborArray{QCborArray{sql, QStringLiteral("X"), 0, QStringLiteral("M")}}}},
          sql.toUtf8());
-    if (written() && companyTwo() != before)
-        std::abort();
+    // Only a committed change can have reached company 2's rows (most inputs are refused first).
+    if (scratch.written()) {
+        if (companyTwo() != before)
+            std::abort();
+        scratch.reset();
+    }
     return 0;
 }

@@ -1,6 +1,7 @@
 // Posts each input to the application server as a request body, on a demo database, with and
 // without a valid session: whatever arrives, the server answers one CBOR map and stays up.
 #include "DemoServer.h"
+#include "ScratchDatabase.h"
 
 #include <QCborMap>
 #include <QCborValue>
@@ -26,6 +27,8 @@ void expectMapAnswer(const QByteArray &body)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    adminSession();
+    static fuzzsupport::ScratchDatabase scratch(fuzzsupport::demoDatabase());
     const QByteArray body(reinterpret_cast<const char *>(data), qsizetype(size));
     expectMapAnswer(body);
     // The same input as a request of a logged-in client, when it decodes as a map. Naming
@@ -40,5 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         request[QStringLiteral("session")] = adminSession();
         expectMapAnswer(QCborValue(request).toCbor());
     }
+    if (scratch.written())
+        scratch.reset();
     return 0;
 }
