@@ -16,6 +16,9 @@ namespace {
 
 using reports::engine::Design;
 
+// The report dataset of the page template's company row, which any report here gets.
+const QString CompanyDataSet = QStringLiteral("QryGnEmpre");
+
 void addDataSets(const reports::engine::ExpressionNode &node, QSet<QString> &used)
 {
     if (!node.dataSet.isEmpty()) used << node.dataSet;
@@ -89,7 +92,7 @@ SavedReport savedReport(reports::DynamicReports &reports, const QString &program
 bool SavedReport::runsOnItsOwn() const
 {
     if (!unreadable.isEmpty() || !reports::engine::hasServerQueries(design)) return false;
-    QSet<QString> own{QString::fromLatin1(CompanyDataSet)};
+    QSet<QString> own{CompanyDataSet};
     for (const auto &query : design.serverQueries) own << query.name;
     try {
         return own.contains(dataSetsUsed(design));

@@ -32,7 +32,4 @@ struct ReportSession {
 ReportSession ReadReportSession(data::SDCOMConnection &connection);
 QList<SavedReport> ReadSavedReports(data::SDCOMConnection &connection, const QString &user);
 
-// The report dataset that holds the company row of the page template.
-inline constexpr const char *CompanyDataSet = "QryGnEmpre";
-
 } // namespace reportmanager
