@@ -11,6 +11,7 @@
 #include <QValueAxis>
 
 #include <algorithm>
+#include <cmath>
 
 namespace chartlib {
 
@@ -18,14 +19,34 @@ namespace {
 
 double figure(std::optional<double> value) { return value.value_or(0.0); }
 
+// Whole steps for counts (1, 2, 5, 10, 20, 50...), at most eight of them over range.
+double wholeStep(double range)
+{
+    for (double base = 1;; base *= 10)
+        for (double multiple : {1.0, 2.0, 5.0})
+            if (range / (multiple * base) <= 8) return multiple * base;
+}
+
 // The value axis of a chart, from zero (or below, for negative figures) to above the largest.
 QValueAxis *valueAxis(const Pivot &pivot, double lowest, double highest)
 {
     auto *axis = new QValueAxis;
     axis->setTitleText(pivot.valueCaption());
-    axis->setRange(std::min(0.0, lowest), std::max(highest, lowest + 1.0));
-    axis->applyNiceNumbers();
-    axis->setLabelFormat(pivot.settings().aggregate == Aggregate::Count ? QStringLiteral("%.0f") : QStringLiteral("%.2f"));
+    const double low = std::min(0.0, lowest);
+    const double high = std::max(highest, low + 1.0);
+    if (pivot.settings().aggregate == Aggregate::Count) {
+        // Counts are whole: no tick between two of them.
+        const double step = wholeStep(high - low);
+        axis->setRange(std::floor(low / step) * step, std::ceil(high / step) * step);
+        axis->setTickType(QValueAxis::TicksDynamic);
+        axis->setTickAnchor(0);
+        axis->setTickInterval(step);
+        axis->setLabelFormat(QStringLiteral("%.0f"));
+    } else {
+        axis->setRange(low, high);
+        axis->applyNiceNumbers();
+        axis->setLabelFormat(QStringLiteral("%.2f"));
+    }
     return axis;
 }
 

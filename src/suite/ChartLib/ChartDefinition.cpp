@@ -92,12 +92,14 @@ ChartDefinition ChartDefinition::fromBytes(const QByteArray &bytes)
 
 QList<ChartField> ChartFieldsOf(const db::DataSet &data)
 {
-    QList<ChartField> fields;
-    for (int i = 0; i < data.FieldCount(); ++i) {
-        const db::Field &field = *data.Fields()[i];
-        if (!field.IsBlob()) fields.append({field.FieldName(), field.DisplayLabel(), db::IsNumericType(field.DataType())});
+    QList<ChartField> shown, all;
+    for (const db::Field *field : data.Fields()) {
+        if (field->IsBlob()) continue;
+        const ChartField chartField{field->FieldName(), field->DisplayLabel(), db::IsNumericType(field->DataType())};
+        all.append(chartField);
+        if (field->Visible()) shown.append(chartField);
     }
-    return fields;
+    return shown.isEmpty() ? all : shown;
 }
 
 std::unique_ptr<db::ClientDataSet> DataSetOfFields(const QList<ChartField> &fields)

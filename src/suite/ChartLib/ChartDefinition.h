@@ -42,7 +42,8 @@ struct ChartDefinition {
     static ChartDefinition fromBytes(const QByteArray &bytes);
 };
 
-// The fields of data a chart can group by or measure (not blobs), in the dataset's order.
+// The fields of data a chart can group by or measure, in the dataset's order: the visible ones
+// (all when none is) that are not blobs.
 QList<ChartField> ChartFieldsOf(const db::DataSet &data);
 // An open dataset without rows with those fields, to design a chart when the data is not at hand.
 std::unique_ptr<db::ClientDataSet> DataSetOfFields(const QList<ChartField> &fields);

@@ -41,6 +41,16 @@ void select(QComboBox &box, const QVariant &data, const QString &fieldName)
     box.setCurrentIndex(index);
 }
 
+// The first field that is not an audit stamp: who changed a row and when is seldom what one
+// groups by.
+QString firstRowField(const QList<ChartField> &fields)
+{
+    const QStringList stamps{QStringLiteral("ACT_USUA"), QStringLiteral("ACT_HORA"), QStringLiteral("ACT_ESTA")};
+    for (const ChartField &field : fields)
+        if (!stamps.contains(field.name, Qt::CaseInsensitive)) return field.name;
+    return fields.first().name;
+}
+
 QString ensureExtension(const QString &fileName, const QString &extension)
 {
     return fileName.endsWith(QLatin1Char('.') + extension, Qt::CaseInsensitive) ? fileName
@@ -68,7 +78,7 @@ ChartWindow::ChartWindow(QWidget *parent, const db::DataSet &data, SavedCharts &
     buildControls();
     fillFieldBoxes();
     ChartDefinition first;
-    first.pivot.rowField = m_fields.first().name;
+    first.pivot.rowField = firstRowField(m_fields);
     setDefinition(first);
     if (m_number) updateCaption(m_charts.Name(*m_number));
 }

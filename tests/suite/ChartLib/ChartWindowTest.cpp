@@ -189,6 +189,7 @@ TEST_F(ChartWindows, TheWindowShowsTheCubeAndItsChart)
 {
     SavedCharts charts(connection.get(), program(), QStringLiteral("ADMIN"));
     ChartWindow window(nullptr, *declarations, charts);
+    EXPECT_EQ(window.rowFieldBox->currentData().toString(), QStringLiteral("COD_EMPR")) << "the first field after the stamps";
     choose(*window.rowFieldBox, QStringLiteral("OPO_ENTR"));
     choose(*window.columnFieldBox, QStringLiteral("EST_DDJJ"));
     window.typeBox->setCurrentIndex(window.typeBox->findData(int(ChartType::Column)));

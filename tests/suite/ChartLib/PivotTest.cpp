@@ -156,6 +156,25 @@ TEST(ChartDefinition, ReadBackAsItWasStored)
     EXPECT_EQ(ChartDefinition::fromBytes(d.toBytes()), d);
 }
 
+TEST(ChartDefinition, FieldsOfferedAreTheVisibleOnesThatAreNotBlobs)
+{
+    const auto ds = sales();
+    ds->Close();
+    ds->FieldDefs().Add(QStringLiteral("NOTA"), db::ftMemo);
+    ds->CreateDataSet();
+    const auto names = [&] {
+        QStringList list;
+        for (const ChartField &field : ChartFieldsOf(*ds)) list << field.name + (field.numeric ? QStringLiteral("#") : QString());
+        return list;
+    };
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("ZONA"), QStringLiteral("ANIO#"), QStringLiteral("MONTO#")}));
+    ds->FieldByName(QStringLiteral("ZONA"))->setVisible(false);
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("ANIO#"), QStringLiteral("MONTO#")}));
+    for (const char *name : {"ANIO", "MONTO", "NOTA"}) ds->FieldByName(QLatin1String(name))->setVisible(false);
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("ZONA"), QStringLiteral("ANIO#"), QStringLiteral("MONTO#")}))
+        << "with every field hidden, all are offered";
+}
+
 class BadDefinition : public testing::TestWithParam<const char *> {};
 
 TEST_P(BadDefinition, IsRefused)
