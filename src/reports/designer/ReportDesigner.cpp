@@ -13,6 +13,7 @@
 #include <QDialogButtonBox>
 #include <QMenuBar>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
@@ -58,7 +59,8 @@ ReportDesigner::ReportDesigner(Report &report, QWidget *parent)
     setObjectName(QStringLiteral("ReportDesigner"));
     setWindowTitle(QStringLiteral("Diseñador de reportes"));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
-    resize(1100, 760);
+    const QRect screen = this->screen()->availableGeometry();
+    resize(std::min(1280, screen.width() * 9 / 10), std::min(880, screen.height() * 9 / 10));
     m_model->setDesign(report.Design);
     build();
     connect(m_model, &DesignerModel::selectionChanged, this, &ReportDesigner::updateActions);
