@@ -6,6 +6,7 @@
 #include <QGraphicsRectItem>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <cmath>
 
 namespace reports::designer {
@@ -40,6 +41,8 @@ DesignView::DesignView(DesignerModel &model, QWidget *parent) : QGraphicsView(pa
     setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
+    // A drag started on the design as it was ends when it changes under it (an undo by key).
+    connect(&m_model, &DesignerModel::designChanged, this, [this] { m_drag = Drag::None; });
     connect(&m_model, &DesignerModel::designChanged, this, &DesignView::refresh);
     connect(&m_model, &DesignerModel::selectionChanged, this, &DesignView::refresh);
     refresh();
@@ -252,6 +255,12 @@ void DesignView::mouseDoubleClickEvent(QMouseEvent *event)
 {
     const ObjectRef hit = m_scene.objectAt(mapToScene(event->position().toPoint()), HandlePixels / m_zoom);
     if (event->button() == Qt::LeftButton && hit.isValid()) emit objectActivated(hit);
+}
+
+void DesignView::wheelEvent(QWheelEvent *event)
+{
+    if (!(event->modifiers() & Qt::ControlModifier)) return QGraphicsView::wheelEvent(event);
+    if (event->angleDelta().y() != 0) emit zoomStepped(event->angleDelta().y() > 0 ? 1 : -1);
 }
 
 void DesignView::keyPressEvent(QKeyEvent *event)

@@ -37,6 +37,8 @@ public:
 signals:
     void objectActivated(reports::designer::ObjectRef ref);
     void toolFinished();
+    // Ctrl and the wheel: one step of zoom in (1) or out (-1).
+    void zoomStepped(int step);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -44,6 +46,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
     enum class Drag { None, Move, Resize, BandHeight, Rubber };

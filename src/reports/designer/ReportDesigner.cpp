@@ -230,15 +230,14 @@ void ReportDesigner::buildZoom(QMenu *menu)
     for (int percent : {50, 75, 100, 125, 150, 200, 300}) cmbZoom->addItem(QStringLiteral("%1 %").arg(percent), percent / 100.0);
     cmbZoom->setCurrentIndex(2);
     connect(cmbZoom, &QComboBox::activated, this, [this](int index) { m_view->setZoom(cmbZoom->itemData(index).toDouble()); });
-    const auto step = [this](int by) {
-        return [this, by] {
-            const int index = std::clamp(cmbZoom->currentIndex() + by, 0, cmbZoom->count() - 1);
-            cmbZoom->setCurrentIndex(index);
-            m_view->setZoom(cmbZoom->itemData(index).toDouble());
-        };
+    const auto zoomBy = [this](int by) {
+        const int index = std::clamp(cmbZoom->currentIndex() + by, 0, cmbZoom->count() - 1);
+        cmbZoom->setCurrentIndex(index);
+        m_view->setZoom(cmbZoom->itemData(index).toDouble());
     };
-    addAction(menu, "actZoomIn", QStringLiteral("&Acercar"), step(1), QKeySequence::ZoomIn);
-    addAction(menu, "actZoomOut", QStringLiteral("A&lejar"), step(-1), QKeySequence::ZoomOut);
+    addAction(menu, "actZoomIn", QStringLiteral("&Acercar"), [zoomBy] { zoomBy(1); }, QKeySequence::ZoomIn);
+    addAction(menu, "actZoomOut", QStringLiteral("A&lejar"), [zoomBy] { zoomBy(-1); }, QKeySequence::ZoomOut);
+    connect(m_view, &DesignView::zoomStepped, this, zoomBy);
 }
 
 void ReportDesigner::updateActions()

@@ -22,6 +22,7 @@
 #include <QDoubleSpinBox>
 #include <QPushButton>
 #include <QTest>
+#include <QWheelEvent>
 #include <QTextBrowser>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -141,6 +142,31 @@ TEST_F(DesignerWindow, MouseAndKeysEditTheDesignAndUndoGivesItBack)
     EXPECT_EQ(designToBytes(model().design()), original);
     QTest::keyClick(viewport(), Qt::Key_Y, Qt::ControlModifier);
     EXPECT_NE(designToBytes(model().design()), original);
+}
+
+TEST_F(DesignerWindow, AnUndoDuringADragEndsTheDrag)
+{
+    designer->action(QStringLiteral("actInsertBox"))->trigger();
+    QTest::mouseClick(viewport(), Qt::LeftButton, {}, view().viewPoint(Data, {20, 4}));
+    const ObjectRef box{Data, 3};
+    ASSERT_EQ(model().selection(), ObjectRefs{box});
+    const Rect r = rect(box);
+    const QPoint corner = view().viewPoint(Data, {r.right(), r.bottom()});
+    QTest::mousePress(viewport(), Qt::LeftButton, {}, corner);
+    QTest::keyClick(viewport(), Qt::Key_Z, Qt::ControlModifier);  // the box is gone
+    QTest::mouseMove(viewport(), corner + QPoint(30, 30));
+    QTest::mouseRelease(viewport(), Qt::LeftButton, {}, corner + QPoint(30, 30));
+    EXPECT_EQ(designToBytes(model().design()), original);
+    EXPECT_EQ(model().undoStack().index(), 0);
+}
+
+TEST_F(DesignerWindow, ControlAndTheWheelZoom)
+{
+    QWheelEvent in(QPointF(100, 100), view().mapToGlobal(QPointF(100, 100)), {}, QPoint(0, 120), Qt::NoButton,
+                   Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport(), &in);
+    EXPECT_DOUBLE_EQ(view().zoom(), 1.25);
+    EXPECT_EQ(designer->cmbZoom->currentText(), QStringLiteral("125 %"));
 }
 
 TEST_F(DesignerWindow, ObjectsDroppedOnAnotherBandGoIntoIt)
