@@ -77,11 +77,9 @@ TFrmGnVornf::TFrmGnVornf(QWidget *AOwner, std::span<const QString> codes, data::
     DBGrdGnVornf->verticalHeader()->hide();
     DBGrdGnVornf->verticalHeader()->setDefaultSectionSize(20);
     DBGrdGnVornf->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    DBGrdGnVornf->horizontalHeader()->setStretchLastSection(true);
     QStringList columns;
     for (const Column &column : kColumns) columns << QLatin1String(column.name);
     model->setColumns(columns);
-    for (int i = 0; i < int(std::size(kColumns)); ++i) DBGrdGnVornf->setColumnWidth(i, kColumns[i].width);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -127,6 +125,8 @@ void TFrmGnVornf::LoadRows()
     QryGnVornf->Params().ParamByName(QStringLiteral("EMPVARI")).setAsInteger(company);
     QryGnVornf->Params().ParamByName(QStringLiteral("PAIVARI")).setAsInteger(fSmPaiEmpr);
     QryGnVornf->Open();
+    // The columns exist once the rows are read.
+    for (int i = 0; i < int(std::size(kColumns)); ++i) DBGrdGnVornf->setColumnWidth(i, kColumns[i].width);
 }
 
 void TFrmGnVornf::showEvent(QShowEvent *event)

@@ -79,6 +79,9 @@ protected:
         TFrmGnVornf dialog(nullptr, codes, connection.get());
         QStringList rows;
         uisupport::dialogs().onModal([&rows](QDialog &shown) {
+            const QTableView &grid = *static_cast<TFrmGnVornf &>(shown).DBGrdGnVornf;
+            EXPECT_EQ(grid.model()->headerData(1, Qt::Horizontal).toString(), "Descripción");
+            EXPECT_EQ(QList<int>({grid.columnWidth(0), grid.columnWidth(1), grid.columnWidth(2)}), QList<int>({76, 412, 96}));
             data::SClientDataSet &query = *static_cast<TFrmGnVornf &>(shown).QryGnVornf;
             for (query.First(); !query.Eof(); query.Next())
                 rows << query.FieldByName("COD_VARI")->AsString().trimmed() + "=" + query.FieldByName("VAL_VARI")->AsString().trimmed()
