@@ -43,15 +43,7 @@ protected:
     {
         WindowSuite::SetUp();
         if (IsSkipped()) return;
-        rtl::SessionGlobals &s = rtl::Session();
-        s.gStProtocolo = QStringLiteral("DCOM");
-        s.gStServidor = server->address();
-        s.gStServerName = QString::fromLatin1(TestServer::ProgId);
-        s.gStCodUsua = QString::fromLatin1(TestServer::Admin);
-        s.gStPassWord = TestServer::demoPassword();
-        s.gStDerechos = QStringLiteral("1DSSSSSSSSS");
-        s.gStNomProg = QStringLiteral("KNMMENU%1").arg(++programs);
-        s.gStSesion = server->login(TestServer::Admin).session;
+        hostSession(QString::fromLatin1(TestServer::Admin), QStringLiteral("1DSSSSSSSSS"), QStringLiteral("KNMMENU%1").arg(++programs));
         window = std::make_unique<TfrmFormaMaestro>();
         query = std::make_unique<data::SClientDataSet>();
         query->setObjectName(QStringLiteral("QryPrincipal"));

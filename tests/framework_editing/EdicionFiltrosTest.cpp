@@ -52,16 +52,8 @@ protected:
     std::unique_ptr<TfrmFormaMaestro> abrir(int company, const QString &sql = QStringLiteral("SELECT * FROM NM_VELSO"),
                                             const QString &filtro = QString())
     {
-        rtl::SessionGlobals &s = rtl::Session();
-        s.gStProtocolo = QStringLiteral("DCOM");
-        s.gStServidor = server->address();
-        s.gStServerName = QString::fromLatin1(TestServer::ProgId);
-        s.gStCodUsua = QString::fromLatin1(TestServer::Admin);
-        s.gStPassWord = TestServer::demoPassword();
-        s.gStDerechos = QString::number(company) + QStringLiteral("DSSSSSSSSS");
-        s.gStNomProg = QStringLiteral("KNmVelso");
-        s.gStFiltro = filtro;
-        s.gStSesion = server->login(s.gStCodUsua).session;
+        hostSession(QString::fromLatin1(TestServer::Admin), QString::number(company) + QStringLiteral("DSSSSSSSSS"));
+        rtl::Session().gStFiltro = filtro;
         auto window = std::make_unique<TfrmFormaMaestro>();
         query = std::make_unique<data::SClientDataSet>();
         query->setObjectName(QStringLiteral("QryNmVelso"));

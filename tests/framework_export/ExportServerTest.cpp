@@ -45,15 +45,7 @@ protected:
     void start(const QString &user, const QString &derechos, const QString &provider, const QString &table,
                const QString &sql)
     {
-        rtl::SessionGlobals &s = rtl::Session();
-        s.gStProtocolo = QStringLiteral("DCOM");
-        s.gStServidor = server->address();
-        s.gStServerName = QString::fromLatin1(TestServer::ProgId);
-        s.gStCodUsua = user;
-        s.gStPassWord = TestServer::demoPassword();
-        s.gStDerechos = derechos;
-        s.gStNomProg = QStringLiteral("KNmVelso");
-        s.gStSesion = server->login(user).session;
+        hostSession(user, derechos);
         window = std::make_unique<TfrmFormaMaestro>();
         query = std::make_unique<data::SClientDataSet>();
         query->setObjectName(QStringLiteral("QryPrincipal"));

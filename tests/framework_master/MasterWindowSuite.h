@@ -16,19 +16,10 @@ class MasterWindowSuite : public testsupport::WindowSuite {
 protected:
     using TestServer = testsupport::TestServer;
 
-    // The session as the host's load call leaves it; a user with a menu session is admitted at once.
     static void session(const QString &user, const QString &derechos, bool menuSession = true,
                         const QString &password = TestServer::demoPassword())
     {
-        rtl::SessionGlobals &s = rtl::Session();
-        s.gStProtocolo = QStringLiteral("DCOM");
-        s.gStServidor = server->address();
-        s.gStServerName = QString::fromLatin1(TestServer::ProgId);
-        s.gStCodUsua = user;
-        s.gStPassWord = password;
-        s.gStDerechos = derechos;
-        s.gStNomProg = QStringLiteral("KNmVelso");
-        s.gStSesion = menuSession ? server->login(user).session : QString();
+        hostSession(user, derechos, QStringLiteral("KNmVelso"), menuSession, password);
     }
 
     // A window on the declarations, as a descendant configures it before the start-up.

@@ -40,6 +40,22 @@ protected:
         rtl::Session().clear();
     }
 
+    // The session as the host's load call leaves it for a window of program; with a menu session
+    // the user is admitted at once, without one the launch hand-off decides.
+    static void hostSession(const QString &user, const QString &derechos, const QString &program = QStringLiteral("KNmVelso"),
+                            bool menuSession = true, const QString &password = TestServer::demoPassword())
+    {
+        rtl::SessionGlobals &s = rtl::Session();
+        s.gStProtocolo = QStringLiteral("DCOM");
+        s.gStServidor = server->address();
+        s.gStServerName = QString::fromLatin1(TestServer::ProgId);
+        s.gStCodUsua = user;
+        s.gStPassWord = password;
+        s.gStDerechos = derechos;
+        s.gStNomProg = program;
+        s.gStSesion = menuSession ? server->login(user).session : QString();
+    }
+
     static inline std::unique_ptr<PrivateHome> home;
 };
 
