@@ -1,7 +1,7 @@
 #pragma once
-// The demo database as it stood before the first input, put back after every input that
-// committed a change: each input meets the same state (a database growing with the inputs made
-// long runs several times slower), and a finding replays on its own.
+// The demo database as it stood before the first input, put back after every 256 inputs that
+// committed a change: the database never grows with the inputs, and the copy, which also makes
+// the server's connections read every page again, costs next to nothing.
 #include <QString>
 #include <cstdlib>
 #include <sqlite3.h>
@@ -34,7 +34,12 @@ public:
         return changed;
     }
 
-    void reset() { copy(m_kept, m_live); }
+    // After an input that wrote.
+    void wrote()
+    {
+        if (++m_writes % 256 == 0)
+            copy(m_kept, m_live);
+    }
 
 private:
     static void copy(sqlite3 *from, sqlite3 *to)
@@ -47,6 +52,7 @@ private:
     sqlite3 *m_live = nullptr;
     sqlite3 *m_kept = nullptr;
     sqlite3_int64 m_version = -1;
+    qint64 m_writes = 0;
 };
 
 } // namespace fuzzsupport

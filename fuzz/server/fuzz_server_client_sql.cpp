@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (scratch.written()) {
         if (companyTwo() != before)
             std::abort();
-        scratch.reset();
+        scratch.wrote();
     }
     return 0;
 }

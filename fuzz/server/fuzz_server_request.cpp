@@ -44,6 +44,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         expectMapAnswer(QCborValue(request).toCbor());
     }
     if (scratch.written())
-        scratch.reset();
+        scratch.wrote();
     return 0;
 }
