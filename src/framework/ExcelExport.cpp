@@ -72,9 +72,9 @@ lxw_format *cellFormat(lxw_workbook *workbook, const db::Field &field, CellKind 
     const QString &dateFormat = rtl::FormatSettings::global().ShortDateFormat;
     switch (kind) {
     case CellKind::Number:
-        return numberFormat(workbook, TScExcelExport::FormatoNumero(field.DisplayFormat(), field.Currency()));
+        return numberFormat(workbook, TScExcelExport::NumberFormat(field.DisplayFormat(), field.Currency()));
     case CellKind::Date:
-        return numberFormat(workbook, TScExcelExport::FormatoFecha(dateFormat, field.DataType() == db::ftDateTime));
+        return numberFormat(workbook, TScExcelExport::DateTimeFormat(dateFormat, field.DataType() == db::ftDateTime));
     default:
         return nullptr;
     }
@@ -145,13 +145,13 @@ void writeCell(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t col, const rtl::Va
 
 } // namespace
 
-QString TScExcelExport::FormatoNumero(const QString &displayFormat, bool currency)
+QString TScExcelExport::NumberFormat(const QString &displayFormat, bool currency)
 {
     if (!displayFormat.isEmpty()) return displayFormat;
     return currency ? QStringLiteral("#,##0.00") : QString();
 }
 
-QString TScExcelExport::FormatoFecha(const QString &dateFormat, bool withTime)
+QString TScExcelExport::DateTimeFormat(const QString &dateFormat, bool withTime)
 {
     // The platform writes minutes as "n"; the spreadsheet reads "m" after an hour as minutes.
     QString format = dateFormat.toLower().replace(QLatin1Char('n'), QLatin1Char('m'));

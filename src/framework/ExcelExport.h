@@ -18,9 +18,9 @@ public:
     static void Exportar(const db::DataSet &dataSet, const QStringList &campos, const QString &fileName);
 
     // The spreadsheet's number format for a field's display format (empty: the program's own).
-    static QString FormatoNumero(const QString &displayFormat, bool currency);
+    static QString NumberFormat(const QString &displayFormat, bool currency);
     // The spreadsheet's date format for the user's date format (dd/mm/yyyy), with or without time.
-    static QString FormatoFecha(const QString &dateFormat, bool withTime);
+    static QString DateTimeFormat(const QString &dateFormat, bool withTime);
 };
 
 } // namespace framework

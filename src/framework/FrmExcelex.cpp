@@ -80,12 +80,12 @@ TFrmExcelex::TFrmExcelex(QWidget *parent) : QDialog(parent)
     KAccessExport1 = new TKAccessExport(this);
     KAccessExport1->setObjectName(QStringLiteral("KAccessExport1"));
 
-    connect(SpdBttnAsociaUno, &QPushButton::clicked, this, [this] { mover(*LstCdgDatos, *LstCdgSeleccion, false); });
-    connect(SpdBttnAsociaTodo, &QPushButton::clicked, this, [this] { mover(*LstCdgDatos, *LstCdgSeleccion, true); });
-    connect(SpdBttnDisponerUno, &QPushButton::clicked, this, [this] { mover(*LstCdgSeleccion, *LstCdgDatos, false); });
-    connect(SpdBttnDisponerTodo, &QPushButton::clicked, this, [this] { mover(*LstCdgSeleccion, *LstCdgDatos, true); });
-    connect(LstCdgDatos, &QListWidget::itemDoubleClicked, this, [this] { mover(*LstCdgDatos, *LstCdgSeleccion, false); });
-    connect(LstCdgSeleccion, &QListWidget::itemDoubleClicked, this, [this] { mover(*LstCdgSeleccion, *LstCdgDatos, false); });
+    connect(SpdBttnAsociaUno, &QPushButton::clicked, this, [this] { moveItems(*LstCdgDatos, *LstCdgSeleccion, false); });
+    connect(SpdBttnAsociaTodo, &QPushButton::clicked, this, [this] { moveItems(*LstCdgDatos, *LstCdgSeleccion, true); });
+    connect(SpdBttnDisponerUno, &QPushButton::clicked, this, [this] { moveItems(*LstCdgSeleccion, *LstCdgDatos, false); });
+    connect(SpdBttnDisponerTodo, &QPushButton::clicked, this, [this] { moveItems(*LstCdgSeleccion, *LstCdgDatos, true); });
+    connect(LstCdgDatos, &QListWidget::itemDoubleClicked, this, [this] { moveItems(*LstCdgDatos, *LstCdgSeleccion, false); });
+    connect(LstCdgSeleccion, &QListWidget::itemDoubleClicked, this, [this] { moveItems(*LstCdgSeleccion, *LstCdgDatos, false); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { done(ui::mrOk); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { done(ui::mrCancel); });
 }
@@ -98,7 +98,7 @@ bool TFrmExcelex::IsOffered(const db::Field &field, const QString &tipoUsuario, 
     return true;
 }
 
-void TFrmExcelex::llenar(const db::DataSet &dataSet, const QString &tipoUsuario, bool onlyData)
+void TFrmExcelex::fillFrom(const db::DataSet &dataSet, const QString &tipoUsuario, bool onlyData)
 {
     LstCdgDatos->clear();
     LstCdgDatos->Codigos().clear();
@@ -111,7 +111,7 @@ void TFrmExcelex::llenar(const db::DataSet &dataSet, const QString &tipoUsuario,
         }
 }
 
-void TFrmExcelex::mover(controls::TKsListCodigo &from, controls::TKsListCodigo &to, bool all)
+void TFrmExcelex::moveItems(controls::TKsListCodigo &from, controls::TKsListCodigo &to, bool all)
 {
     for (int row = 0; row < from.count();) {
         if (!all && !from.item(row)->isSelected()) {
@@ -129,7 +129,7 @@ QStringList TFrmExcelex::SelectedFields() const
     return LstCdgSeleccion->Codigos();
 }
 
-bool TFrmExcelex::elegir()
+bool TFrmExcelex::choose()
 {
     return ui::Dialogs::instance().runModal(*this) == ui::mrOk && !SelectedFields().isEmpty();
 }
@@ -137,8 +137,8 @@ bool TFrmExcelex::elegir()
 void TFrmExcelex::PStGn_CamposExp(db::DataSet *dataSet, const QString &tipoUsuario)
 {
     setWindowTitle(QStringLiteral("Pravel HCM - Exportar Excel"));
-    llenar(*dataSet, tipoUsuario, false);
-    if (!elegir()) return;
+    fillFrom(*dataSet, tipoUsuario, false);
+    if (!choose()) return;
     ui::FileRequest request;
     request.filter = QStringLiteral("Libro de Excel (*.xlsx)|*.xlsx");
     request.defaultExt = QStringLiteral("xlsx");
@@ -151,8 +151,8 @@ void TFrmExcelex::PStGn_CamposExp(db::DataSet *dataSet, const QString &tipoUsuar
 void TFrmExcelex::AccessExport(db::DataSet *dataSet, const QString &tipoUsuario)
 {
     setWindowTitle(QStringLiteral("Pravel HCM - Exportar MS Access"));
-    llenar(*dataSet, tipoUsuario, true);
-    if (!elegir()) return;
+    fillFrom(*dataSet, tipoUsuario, true);
+    if (!choose()) return;
     KAccessExport1->SetDataset(dataSet);
     KAccessExport1->SetFields(SelectedFields());
     KAccessExport1->ExportarDataSet();

@@ -45,10 +45,10 @@ public:
     TKAccessExport *KAccessExport1 = nullptr;
 
 private:
-    void llenar(const db::DataSet &dataSet, const QString &tipoUsuario, bool onlyData);
+    void fillFrom(const db::DataSet &dataSet, const QString &tipoUsuario, bool onlyData);
     // Moves the selected items (or all) from one list to the end of the other.
-    static void mover(controls::TKsListCodigo &from, controls::TKsListCodigo &to, bool all);
-    bool elegir();
+    static void moveItems(controls::TKsListCodigo &from, controls::TKsListCodigo &to, bool all);
+    bool choose();
 };
 
 } // namespace framework

@@ -76,7 +76,7 @@ TFrmGnUpdate::TFrmGnUpdate(QWidget *parent)
     EdtCampos = new QLineEdit(this);
     EdtCampos->setObjectName(QStringLiteral("EdtCampos"));
     EdtCampos->setGeometry(4, 4, 226, 22);
-    connect(EdtCampos, &QLineEdit::textChanged, this, &TFrmGnUpdate::buscar);
+    connect(EdtCampos, &QLineEdit::textChanged, this, &TFrmGnUpdate::findText);
 
     StrngGrdUpdate = new QTableWidget(0, 4, this);
     StrngGrdUpdate->setObjectName(QStringLiteral("StrngGrdUpdate"));
@@ -104,7 +104,7 @@ TFrmGnUpdate::TFrmGnUpdate(QWidget *parent)
 
     SpeedButton1 = button(this, "SpeedButton1", QStringLiteral("Si"), QRect(432, 176, 78, 32));
     SpeedButton2 = button(this, "SpeedButton2", QStringLiteral("No"), QRect(516, 176, 78, 32));
-    SpeedButton1->OnClick = [this] { aceptar(); };
+    SpeedButton1->OnClick = [this] { acceptValues(); };
     SpeedButton2->OnClick = [this] { done(ui::mrCancel); };
 }
 
@@ -127,7 +127,7 @@ void TFrmGnUpdate::PLsGn_LiberarEstructura(UpdateFields &lista)
 bool TFrmGnUpdate::FboGn_EstructurarCambios(const UpdateFields &lista, QString &pares, bool upperCase)
 {
     pares.clear();
-    if (!mostrar(lista, UpdateOutput::Pairs, upperCase)) return false;
+    if (!showFor(lista, UpdateOutput::Pairs, upperCase)) return false;
     pares = FCAmposBloqueo;
     return true;
 }
@@ -142,23 +142,23 @@ bool TFrmGnUpdate::FboGn_EstructurarUpdate(const UpdateFields &lista, bool upper
                                            const QString &commandText, QString &sql)
 {
     sql.clear();
-    if (!mostrar(lista, UpdateOutput::Statement, upperCase)) return false;
-    sql = UpdateStatement(Valores(), upperCase, commandText);
+    if (!showFor(lista, UpdateOutput::Statement, upperCase)) return false;
+    sql = UpdateStatement(Values(), upperCase, commandText);
     return !sql.isEmpty();
 }
 
-bool TFrmGnUpdate::mostrar(const UpdateFields &lista, UpdateOutput salida, bool upperCase)
+bool TFrmGnUpdate::showFor(const UpdateFields &lista, UpdateOutput salida, bool upperCase)
 {
     fSalida = salida;
     fUpperCase = upperCase;
     FCAmposBloqueo.clear();
-    llenarGrilla(lista);
+    fillGrid(lista);
     setWindowTitle(QStringLiteral("Pravel %1 - Actualización en Grupo.").arg(QDate::currentDate().year()));
     if (const QScreen *screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
     return ui::Dialogs::instance().runModal(*this) == ui::mrYes;
 }
 
-void TFrmGnUpdate::llenarGrilla(const UpdateFields &lista)
+void TFrmGnUpdate::fillGrid(const UpdateFields &lista)
 {
     fLista = lista;
     StrngGrdUpdate->setRowCount(int(lista.size()));
@@ -171,7 +171,7 @@ void TFrmGnUpdate::llenarGrilla(const UpdateFields &lista)
     }
 }
 
-UpdateFields TFrmGnUpdate::Valores() const
+UpdateFields TFrmGnUpdate::Values() const
 {
     UpdateFields valores = fLista;
     for (int row = 0; row < valores.size() && row < StrngGrdUpdate->rowCount(); ++row) {
@@ -181,7 +181,7 @@ UpdateFields TFrmGnUpdate::Valores() const
     return valores;
 }
 
-void TFrmGnUpdate::buscar(const QString &text)
+void TFrmGnUpdate::findText(const QString &text)
 {
     for (int row = 0; row < StrngGrdUpdate->rowCount(); ++row) {
         const QTableWidgetItem *item = StrngGrdUpdate->item(row, Descripcion);
@@ -193,12 +193,12 @@ void TFrmGnUpdate::buscar(const QString &text)
     }
 }
 
-void TFrmGnUpdate::aceptar()
+void TFrmGnUpdate::acceptValues()
 {
     // Moving the current cell commits a value still in its editor.
     StrngGrdUpdate->setCurrentIndex(QModelIndex());
     EdtCampos->setFocus();
-    const UpdateFields valores = Valores();
+    const UpdateFields valores = Values();
     const QString pares = UpdatePairs(valores, fUpperCase);
     if (pares.isEmpty()) {
         ui::Dialogs::instance().ShowMessage(QStringLiteral("No Existen Modificaciones Para Actualizar!!!"));

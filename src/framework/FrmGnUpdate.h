@@ -38,7 +38,7 @@ public:
                                  QString &sql);
 
     // The descriptions with the values now in the grid, in row order.
-    UpdateFields Valores() const;
+    UpdateFields Values() const;
     // The "field=value" pairs of the last accepted showing.
     QString FCAmposBloqueo;
 
@@ -50,10 +50,10 @@ public:
     QLabel *Image1 = nullptr;
 
 private:
-    bool mostrar(const UpdateFields &lista, UpdateOutput salida, bool upperCase);
-    void llenarGrilla(const UpdateFields &lista);
-    void buscar(const QString &text);
-    void aceptar();
+    bool showFor(const UpdateFields &lista, UpdateOutput salida, bool upperCase);
+    void fillGrid(const UpdateFields &lista);
+    void findText(const QString &text);
+    void acceptValues();
 
     UpdateFields fLista;
     UpdateOutput fSalida = UpdateOutput::Pairs;

@@ -173,14 +173,14 @@ void TKAccessExport::ExportarDataSet()
     espera.Label1->setText(QStringLiteral("Exportando MS Access, espere por favor."));
     espera.show();
     try {
-        escribir(request.fileName);
+        writeFile(request.fileName);
     } catch (...) {
         QFile::remove(request.fileName);
         throw;
     }
 }
 
-void TKAccessExport::escribir(const QString &fileName)
+void TKAccessExport::writeFile(const QString &fileName)
 {
     QFile::remove(fileName);
     sqlite3 *raw = nullptr;

@@ -37,7 +37,7 @@ public:
     static QList<db::Field *> Columns(const db::DataSet &dataSet, const QStringList &campos);
 
 private:
-    void escribir(const QString &fileName);
+    void writeFile(const QString &fileName);
 
     QStringList FFields;
     QPointer<db::DataSet> FDataSet;

@@ -6,7 +6,7 @@ namespace framework {
 
 TKDatasetToExportItem::TKDatasetToExportItem(db::ClientDataSet *dataSet, const QString &titulo,
                                              TKBeforeExportEvent onBeforeExport)
-    : FTitulo(titulo.trimmed()), FOnBeforeExport(std::move(onBeforeExport))
+    : FTitle(titulo.trimmed()), FOnBeforeExport(std::move(onBeforeExport))
 {
     setDataSet(dataSet);
 }
@@ -56,7 +56,7 @@ QStringList TKDatasetToExportList::Titles(const QStringList &fixedTitles) const
     for (const QString &title : fixedTitles) {
         if (!title.trimmed().isEmpty()) titles << title.trimmed();
     }
-    for (const auto &item : fItems) titles << item->Titulo();
+    for (const auto &item : fItems) titles << item->Title();
     return titles;
 }
 

@@ -20,7 +20,7 @@ class TKDatasetToExportItem {
 public:
     TKDatasetToExportItem(db::ClientDataSet *dataSet, const QString &titulo, TKBeforeExportEvent onBeforeExport);
 
-    const QString &Titulo() const { return FTitulo; }
+    const QString &Title() const { return FTitle; }
     db::ClientDataSet *DataSet() const;
     // Takes the dataset and the command text it has now.
     void setDataSet(db::ClientDataSet *dataSet);
@@ -29,7 +29,7 @@ public:
     void BeforeExport();
 
 private:
-    QString FTitulo;
+    QString FTitle;
     QPointer<db::ClientDataSet> FDataSet;
     QString FSQLInicial;
     TKBeforeExportEvent FOnBeforeExport;
