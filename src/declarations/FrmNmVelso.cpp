@@ -3,7 +3,7 @@
 #include "DeadlineKinds.h"
 #include "DeadlineQueries.h"
 #include "DtmNmVelso.h"
-#include "FrmResumenPlazos.h"
+#include "DeadlineSummaryWindow.h"
 
 #include "controls/KInfoAyuda.h"
 #include "controls/KsCmbCodigo.h"
@@ -192,29 +192,30 @@ bool TFrmNmVelso::FormCreate()
 // After the filter button, whose saved queries they complete.
 void TFrmNmVelso::buildDeadlineButtons()
 {
-    SpbPlazos = deadlineButton(PnlMenu, "SpbPlazos", QStringLiteral("Solo declaraciones vencidas o por vencer"), "plazos");
-    SpbPlazos->setCheckable(true);
-    SpbPlazos->OnClick = [this] { SpbPlazosClick(); };
-    SpbResumenPlazos = deadlineButton(PnlMenu, "SpbResumenPlazos", QStringLiteral("Resumen de plazos"), "resumen");
-    SpbResumenPlazos->OnClick = [this] { SpbResumenPlazosClick(); };
+    deadlineToggle =
+        deadlineButton(PnlMenu, "deadlineToggle", QStringLiteral("Solo declaraciones vencidas o por vencer"), "plazos");
+    deadlineToggle->setCheckable(true);
+    deadlineToggle->OnClick = [this] { toggleDeadlines(); };
+    deadlineSummaryButton = deadlineButton(PnlMenu, "deadlineSummaryButton", QStringLiteral("Resumen de plazos"), "resumen");
+    deadlineSummaryButton->OnClick = [this] { showDeadlineSummary(); };
     auto *bar = static_cast<QBoxLayout *>(PnlMenu->layout());
     const int after = bar->indexOf(TBtnFiltro) + 1;
-    bar->insertWidget(after, SpbPlazos);
-    bar->insertWidget(after + 1, SpbResumenPlazos);
+    bar->insertWidget(after, deadlineToggle);
+    bar->insertWidget(after + 1, deadlineSummaryButton);
 }
 
-void TFrmNmVelso::SpbPlazosClick()
+void TFrmNmVelso::toggleDeadlines()
 {
-    fDtm->showOnlyPressing(SpbPlazos->isChecked());
+    fDtm->showOnlyPressing(deadlineToggle->isChecked());
     // The status bar counts the rows shown, as after a query.
     Panel4->setText(QString::number(fDtm->QryNmVelso->RecordCount()));
 }
 
-void TFrmNmVelso::SpbResumenPlazosClick()
+void TFrmNmVelso::showDeadlineSummary()
 {
     const int company = rtl::Application::instance().Tag;
     const QString name = fDtm->QryGnEmpre2->FieldByName(QStringLiteral("NOM_EMPR"))->AsString();
-    TFrmResumenPlazos summary(*DCOMCnction, company, name, QDate::currentDate(), this);
+    DeadlineSummaryWindow summary(*DCOMCnction, company, name, QDate::currentDate(), this);
     ui::Dialogs::instance().runModal(summary);
 }
 

@@ -67,8 +67,8 @@ public:
     controls::TKInfoAyuda *KInfoAyuda = nullptr;
     // Toolbar: only the declarations with a deadline overdue or due soon (a toggle), and the
     // summary of the company's deadlines.
-    ui::SpeedButton *SpbPlazos = nullptr;
-    ui::SpeedButton *SpbResumenPlazos = nullptr;
+    ui::SpeedButton *deadlineToggle = nullptr;
+    ui::SpeedButton *deadlineSummaryButton = nullptr;
 
     // --- handlers
     void dtsFrmStateChange();
@@ -79,8 +79,8 @@ public:
     // The print entries: the paper setup from "Preparar Página ...", the report's preview from
     // every other one.
     void BtnReporteClick(QObject *sender);
-    void SpbPlazosClick();
-    void SpbResumenPlazosClick();
+    void toggleDeadlines();
+    void showDeadlineSummary();
 
 private:
     void buildPanel();

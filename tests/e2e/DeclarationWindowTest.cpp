@@ -3,7 +3,7 @@
 #include "declarations/DeadlineKinds.h"
 #include "declarations/DtmNmVelso.h"
 #include "declarations/FrmNmVelso.h"
-#include "declarations/FrmResumenPlazos.h"
+#include "declarations/DeadlineSummaryWindow.h"
 
 #include "controls/KInfoAyuda.h"
 #include "controls/KsFecha.h"
@@ -873,12 +873,12 @@ TEST_F(DeadlineWatch, ToggleShowsOnlyOverdueAndDueSoonDeclarations)
     TFrmNmVelso *w = load();
     ASSERT_NE(w, nullptr);
     listAll(*w);
-    EXPECT_EQ(w->SpbPlazos->toolTip(), "Solo declaraciones vencidas o por vencer");
-    ASSERT_TRUE(w->SpbPlazos->isCheckable());
+    EXPECT_EQ(w->deadlineToggle->toolTip(), "Solo declaraciones vencidas o por vencer");
+    ASSERT_TRUE(w->deadlineToggle->isCheckable());
     const QStringList all = shownContracts(*w);
     ASSERT_EQ(all.size(), 8);
-    w->SpbPlazos->click();
-    EXPECT_TRUE(w->SpbPlazos->isChecked());
+    w->deadlineToggle->click();
+    EXPECT_TRUE(w->deadlineToggle->isChecked());
     QStringList pressing = shownContracts(*w);
     pressing.sort();
     EXPECT_EQ(pressing, QStringList({"C1-001", "C1-002", "C1-003", "C1-005", "C1-006"}));
@@ -887,7 +887,7 @@ TEST_F(DeadlineWatch, ToggleShowsOnlyOverdueAndDueSoonDeclarations)
     QApplication::processEvents();
     w->PpFiltroPopup();
     uisupport::saveScreenshot(*w, QStringLiteral("deadline-toggle"));
-    w->SpbPlazos->click();
+    w->deadlineToggle->click();
     EXPECT_EQ(shownContracts(*w), all);
     EXPECT_EQ(w->Panel4->text(), "8");
 }
@@ -931,11 +931,11 @@ TEST_F(DeadlineSummaryWindow, CountsTheCompanysDeclarationsByOccasionStateAndSta
 {
     TFrmNmVelso *w = load();
     ASSERT_NE(w, nullptr);
-    declarations::TFrmResumenPlazos summary(*w->DCOMCnction, 1, QStringLiteral("Minera Andina S.A."), QDate(2024, 3, 21), w);
+    declarations::DeadlineSummaryWindow summary(*w->DCOMCnction, 1, QStringLiteral("Minera Andina S.A."), QDate(2024, 3, 21), w);
     EXPECT_EQ(summary.windowTitle(), "Resumen de plazos");
-    EXPECT_EQ(summary.LblEmpresa->text(), QString::fromUtf8("Minera Andina S.A. - situación al 21/03/2024"));
+    EXPECT_EQ(summary.heading->text(), QString::fromUtf8("Minera Andina S.A. - situación al 21/03/2024"));
     // Cumplido, fuera de plazo, vencido, vence hoy, por vencer, en plazo, sin plazo, sin calendario, total.
-    EXPECT_EQ(summaryRows(*summary.CdsResumen),
+    EXPECT_EQ(summaryRows(*summary.rows),
               QStringList({QString::fromUtf8("Presentación de la declaración|Inicio|Notificado|0|0|0|1|0|0|0|0|1"),
                            QString::fromUtf8("Presentación de la declaración|Periódica|Registro CGR|0|0|0|0|0|1|0|0|1"),
                            QString::fromUtf8("Presentación de la declaración||Total|0|0|0|1|0|1|0|0|2"),
@@ -951,12 +951,12 @@ TEST_F(DeadlineSummaryWindow, CountsTheCompanysDeclarationsByOccasionStateAndSta
         pages = int(static_cast<reports::PreviewWindow &>(window).report().pages.size());
         window.reject();
     });
-    summary.BtnImprimir->click();
+    summary.printButton->click();
     EXPECT_EQ(pages, 1);
 
     const QString file = root.filePath(QStringLiteral("resumen.xlsx"));
     dialogs().answerFile(file);
-    summary.BtnExportar->click();
+    summary.exportButton->click();
     const QJsonObject sheet = exporttest::readSheet(file);
     const auto value = [&](int row, int column) { return exporttest::cell(sheet, row, column)[QStringLiteral("value")].toVariant(); };
     EXPECT_EQ(value(0, 0).toString(), "Plazo");
@@ -971,16 +971,16 @@ TEST_F(DeadlineSummaryWindow, OpensFromTheToolbar)
 {
     TFrmNmVelso *w = load();
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->SpbResumenPlazos->toolTip(), "Resumen de plazos");
+    EXPECT_EQ(w->deadlineSummaryButton->toolTip(), "Resumen de plazos");
     QString heading;
     int rows = 0;
     dialogs().onModal([&](QDialog &window) {
-        auto &summary = static_cast<declarations::TFrmResumenPlazos &>(window);
-        heading = summary.LblEmpresa->text();
-        rows = summary.CdsResumen->RecordCount();
+        auto &summary = static_cast<declarations::DeadlineSummaryWindow &>(window);
+        heading = summary.heading->text();
+        rows = summary.rows->RecordCount();
         window.accept();
     });
-    w->SpbResumenPlazos->click();
+    w->deadlineSummaryButton->click();
     EXPECT_TRUE(heading.startsWith(QStringLiteral("Minera Andina S.A. - situación al "))) << heading.toStdString();
     EXPECT_EQ(rows, 6);
 }
