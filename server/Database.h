@@ -2,6 +2,7 @@
 // One connection to the storage engine, as the server uses it: statements with positional
 // parameters, typed results, transactions. SqliteDatabase and PgDatabase implement it.
 #include "rpc/Wire.h"
+#include "rtl/Exception.h"
 
 #include <QString>
 #include <functional>
@@ -11,6 +12,13 @@
 namespace server {
 
 enum class Engine { Sqlite, Postgres };
+
+// A statement the engine ended to break a deadlock with another connection: nothing of its
+// transaction remains, and running the transaction again is safe.
+class EDeadlock : public rtl::EDatabaseError {
+public:
+    using rtl::EDatabaseError::EDatabaseError;
+};
 
 struct ResultColumn {
     QString name{};

@@ -1,5 +1,7 @@
 #include "PgConnection.h"
 
+#include "Database.h"
+
 #include "Schema.h"
 #include "Values.h"
 #include "rtl/Exception.h"
@@ -115,6 +117,8 @@ void PgConnection::fail(const pg_result *result) const
         message = QStringLiteral("El disco del servidor de base de datos está lleno: no se pudo guardar");
     if (message.isEmpty())
         message = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+    if (state == "40P01")
+        throw EDeadlock(message);
     throw rtl::EDatabaseError(message);
 }
 

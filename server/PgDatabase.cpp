@@ -142,6 +142,20 @@ void PgDatabase::clientScript(const QString &sql)
 
 QString PgDatabase::securityProblems() { return pgSecurityProblems(m_owner, clientRole()); }
 
-void PgDatabase::secureTables() { m_owner.script(pgSecurityScript(clientRole())); }
+void PgDatabase::secureTables()
+{
+    // Its table locks may meet another server's reads in a deadlock, which the engine breaks by
+    // ending one side; when that is this one, it runs again.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            m_owner.script(pgSecurityScript(clientRole()));
+            return;
+        } catch (const EDeadlock &) {
+            m_owner.script(QStringLiteral("ROLLBACK"));
+            if (attempt == 3)
+                throw;
+        }
+    }
+}
 
 } // namespace server

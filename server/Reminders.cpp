@@ -217,6 +217,22 @@ Reminders::~Reminders() { stop(); }
 
 QStringList Reminders::run(QDate day, bool dryRun)
 {
+    QStringList lines;
+    // A pass the engine ends to break a deadlock (with another server's start-up) is run again:
+    // what it queued stays queued and its keys keep it from being queued twice.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            runOnce(day, dryRun, lines);
+            return lines;
+        } catch (const EDeadlock &) {
+            if (attempt == 3)
+                throw;
+        }
+    }
+}
+
+void Reminders::runOnce(QDate day, bool dryRun, QStringList &lines)
+{
     auto lease = m_pool.acquire();
     Database &db = *lease;
     const ResultSet declarations = db.query(QString::fromLatin1(kOpenDeadlinesSql), {});
@@ -224,7 +240,6 @@ QStringList Reminders::run(QDate day, bool dryRun)
     for (int i = 0; i < declarations.columns.size(); ++i)
         columns.insert(declarations.columns[i].name.toUpper(), i);
     QHash<int, std::optional<Template>> templates;
-    QStringList lines;
     for (const rtl::VariantList &values : declarations.rows) {
         const Row row(columns, values);
         const int company = int(row["COD_EMPR"].toInt());
@@ -268,12 +283,13 @@ QStringList Reminders::run(QDate day, bool dryRun)
                     }
                 });
                 lines += queued;
+            } catch (const EDeadlock &) {
+                throw;
             } catch (const rtl::Exception &e) {
                 fprintf(stderr, "reminders: %s deadline=%s: %s\n", qPrintable(keyText(row)), kind.code, e.what());
             }
         }
     }
-    return lines;
 }
 
 void Reminders::start()

@@ -35,6 +35,7 @@ public:
     void stop();
 
 private:
+    void runOnce(QDate day, bool dryRun, QStringList &lines);
     void runDaily();
 
     Pool &m_pool;
