@@ -22,16 +22,23 @@ template <typename F> bool runGuarded(F &&body)
     }
 }
 
-// HANDLER as a slot: it takes the signal's arguments when it accepts them, and runs guarded.
+// Calls HANDLER with the signal's arguments when it takes them, else without.
+template <typename F, typename... Args> void invokeSlot(F &handler, Args &&...args)
+{
+    if constexpr (std::is_invocable_v<F &, Args...>)
+        handler(std::forward<Args>(args)...);
+    else
+        handler();
+}
+
+// HANDLER as a slot that runs guarded. Constrained, so that Qt's probe of the slot's arity
+// with other argument counts fails softly.
 template <typename F> auto guarded(F handler)
 {
-    return [handler = std::move(handler)](auto &&...args) mutable {
-        runGuarded([&] {
-            if constexpr (std::is_invocable_v<F &, decltype(args)...>)
-                handler(std::forward<decltype(args)>(args)...);
-            else
-                handler();
-        });
+    return [handler = std::move(handler)](auto &&...args) mutable
+               requires std::is_invocable_v<F &, decltype(args)...> || std::is_invocable_v<F &>
+    {
+        runGuarded([&] { invokeSlot(handler, std::forward<decltype(args)>(args)...); });
     };
 }
 
