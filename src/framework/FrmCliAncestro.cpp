@@ -100,7 +100,7 @@ void TFrmCliAncestro::ExportarConDetalle_Eliminar(db::ClientDataSet *dataSet)
     if (fExportList) fExportList->Remove(dataSet);
 }
 
-language::TKLngDefi *TFrmCliAncestro::CrearLngDefiPravel()
+language::TKLngDefi *TFrmCliAncestro::addLanguageDefinition()
 {
     if (language::TKLngDefi *existing = KLngDefiPravel()) return existing;
     auto *definition = new language::TKLngDefi;
@@ -128,7 +128,7 @@ void TFrmCliAncestro::InicLanguage(db::ClientDataSet &cds, const QString &codUsu
         return;
     }
     const QString document = rtl::VarToStr(ValOfVarArray(answer, 0));
-    CrearLngDefiPravel()->setJsonText(document);
+    addLanguageDefinition()->setJsonText(document);
     for (language::TKLngDefi *own : findChildren<language::TKLngDefi *>()) own->setJsonText(document);
 }
 

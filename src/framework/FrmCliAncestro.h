@@ -49,7 +49,7 @@ public:
 
     // --- translation
     // Adds the shared language definition "KLngDefiPravel" to the registry once; answers it.
-    language::TKLngDefi *CrearLngDefiPravel();
+    language::TKLngDefi *addLanguageDefinition();
     // Null until it was created.
     language::TKLngDefi *KLngDefiPravel() const;
     // Loads the user's language definition for the program from the translation service,

@@ -596,7 +596,7 @@ void TfrmFormaMaestro::GnNormaFormCreate()
                                        guarded([this] { MnuParametrosDependInfoClick(); }));
     ListComponents().Add(MnuParametrosDependInfo);
     MMnFrm->insertMenu(Ayuda2->menuAction(), MnuParametros);
-    CrearLngDefiPravel();
+    addLanguageDefinition();
     m_auditList = std::make_unique<data::TKDatasetLogList>(this, rtl::Session().gStCodUsua);
 }
 

@@ -111,8 +111,8 @@ TEST(ExportListTest, ADatasetIsListedOnce)
 TEST(TraducirTest, SharedDefinitionFirstThenTheWindowsOwn)
 {
     TFrmCliAncestro window;
-    language::TKLngDefi *shared = window.CrearLngDefiPravel();
-    EXPECT_EQ(window.CrearLngDefiPravel(), shared);
+    language::TKLngDefi *shared = window.addLanguageDefinition();
+    EXPECT_EQ(window.addLanguageDefinition(), shared);
     EXPECT_EQ(window.ListComponents().ItemByName("klngdefipravel"), shared);
     shared->setJsonText(R"({"texto": {"traducciones": [{"original": "Uno", "traducido": "One"}]}})");
 
