@@ -63,6 +63,8 @@ void ChartMenu::open(int number)
     const QString program = rtl::Session().gStNomProg;
     m_library.call<suite::FAbrirGraficaDinamica>("FAbrirGraficaDinamica", intptr_t(m_window.window()), m_window.DCOMCnction,
                                                  int16_t(number), m_window.MainQuery(), wide(program));
+    // The chart window may have saved it under another name.
+    rebuild();
 }
 
 void ChartMenu::edit()

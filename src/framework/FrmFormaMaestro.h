@@ -4,6 +4,7 @@
 // FrmFormaMaestroEditing.cpp: editing rules, cut/copy/paste, grid keys.
 // FrmFormaMaestroFilters.cpp: host filter, saved-query menu, audit date filter.
 // FrmFormaMaestroExport.cpp: exports, column sum, help and the About window.
+// FrmFormaMaestroTools.cpp: mail, report manager, calculator, flags, the saved entries of the menus.
 // The start-up (StartUp) and the group operations (GroupOperations) are collaborators it owns.
 //
 // A descendant builds its controls in its constructor (the record panel ScBFrm), sets the main
