@@ -295,8 +295,6 @@ public:
     // The saved reports, charts and merges under "Herramientas", listed again (first on the first
     // query by example).
     void buildDynamicEntries();
-    // Each run-time menu item tied to a toolbar button takes the button's enabled state.
-    void followButtons();
     void AcercadePravel1Click();
 
     ErrorDisplay &errorDisplay() { return m_errors; }
@@ -307,6 +305,8 @@ protected:
 
 private:
     friend class StartUp;
+    // Each run-time menu item tied to a toolbar button takes the button's enabled state.
+    void followButtons();
     static QString noSavedQueries();
     // The button itself: rebuilds the menu, and says so when there is no saved query.
     void TBtnFiltroPressed();
