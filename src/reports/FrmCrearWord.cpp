@@ -1,5 +1,6 @@
 #include "FrmCrearWord.h"
 
+#include "PravelLogo.h"
 #include "WordMerge.h"
 #include "WordMerges.h"
 
@@ -50,9 +51,7 @@ TFrmCrearWord::TFrmCrearWord(QWidget *AOwner, data::SDCOMConnection *pServidor)
     setFixedSize(441, 423);
 
     auto *header = new QLabel(QStringLiteral("<b>Generación de Datos</b><br>para Combinación con Word"), this);
-    auto *logo = new QLabel(this);
-    logo->setObjectName(QStringLiteral("ImgLogo"));
-    logo->setToolTip(QStringLiteral("Acerca de Pravel"));
+    QLabel *logo = pravelLogo(this);
     EdtNombre = new QLineEdit(QStringLiteral("Combinación Word 1"), this);
     EdtNombre->setObjectName(QStringLiteral("EdtNombre"));
     LstDisponibles = new controls::TKsListCodigo(this);

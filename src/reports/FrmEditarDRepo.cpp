@@ -2,6 +2,7 @@
 #include "reports/DynamicLayout.h"
 #include "reports/DwFrxDBComponents.h"
 #include "reports/DynamicReportData.h"
+#include "reports/PravelLogo.h"
 #include "reports/designer/ReportDesigner.h"
 
 #include "controls/PravelDBgrid.h"
@@ -66,7 +67,10 @@ void TFrmEditarDRepo::build()
     };
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Seleccione el Reporte a Editar :"), this));
+    auto *top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("Seleccione el Reporte a Editar :"), this), 1, Qt::AlignBottom);
+    top->addWidget(pravelLogo(this));
+    layout->addLayout(top);
     GrdReportes = new controls::TPravelDBgrid(this);
     GrdReportes->setObjectName(QStringLiteral("GrdReportes"));
     GrdReportes->setDataSource(DtsDRepo);

@@ -1,5 +1,6 @@
 #include "FrmEditarWord.h"
 
+#include "PravelLogo.h"
 #include "WordMerges.h"
 
 #include "controls/KsListCodigo.h"
@@ -34,9 +35,7 @@ TFrmEditarWord::TFrmEditarWord(QWidget *AOwner, WordMerges &merges)
     setWindowTitle(QStringLiteral("Pravel - Combinación con Word"));
     setFixedSize(385, 393);
     auto *header = new QLabel(QStringLiteral("<b>Editar</b><br>Combinación con Word"), this);
-    auto *logo = new QLabel(this);
-    logo->setObjectName(QStringLiteral("ImgLogo"));
-    logo->setToolTip(QStringLiteral("Acerca de Pravel"));
+    QLabel *logo = pravelLogo(this);
     LstDocumentos = new controls::TKsListCodigo(this);
     LstDocumentos->setObjectName(QStringLiteral("LstDocumentos"));
     EdtNombre = new QLineEdit(this);

@@ -1,6 +1,7 @@
 #include "reports/FrmEliminarDRepo.h"
 
 #include "reports/DynamicReports.h"
+#include "reports/PravelLogo.h"
 #include "ui/Dialogs.h"
 #include "ui/Guarded.h"
 
@@ -17,7 +18,10 @@ TFrmEliminarDRepo::TFrmEliminarDRepo(QWidget *parent)
     setWindowTitle(QStringLiteral("Eliminar Reportes Dinámicos"));
     setFixedSize(366, 261);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Seleccione los Reportes a Eliminar :"), this));
+    auto *top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("Seleccione los Reportes a Eliminar :"), this), 1, Qt::AlignBottom);
+    top->addWidget(pravelLogo(this));
+    layout->addLayout(top);
     GrdReportes = new QListWidget(this);
     GrdReportes->setSelectionMode(QAbstractItemView::ExtendedSelection);
     layout->addWidget(GrdReportes);

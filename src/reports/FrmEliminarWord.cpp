@@ -1,5 +1,7 @@
 #include "FrmEliminarWord.h"
 
+#include "PravelLogo.h"
+
 #include "controls/KsListCodigo.h"
 #include "ui/Dialogs.h"
 #include "ui/Guarded.h"
@@ -18,9 +20,7 @@ TFrmEliminarWord::TFrmEliminarWord(QWidget *AOwner)
     setWindowTitle(QStringLiteral("Pravel - Combinación con Word"));
     setFixedSize(384, 248);
     auto *header = new QLabel(QStringLiteral("<b>Eliminar</b><br>Combinación con Word"), this);
-    auto *logo = new QLabel(this);
-    logo->setObjectName(QStringLiteral("ImgLogo"));
-    logo->setToolTip(QStringLiteral("Acerca de Pravel"));
+    QLabel *logo = pravelLogo(this);
     LstDocumentos = new controls::TKsListCodigo(this);
     LstDocumentos->setObjectName(QStringLiteral("LstDocumentos"));
     LstDocumentos->setSelectionMode(QAbstractItemView::ExtendedSelection);

@@ -7,6 +7,7 @@
 #include "reports/DwFrxDBComponents.h"
 #include "reports/DynamicReportData.h"
 #include "reports/DynamicReports.h"
+#include "reports/PravelLogo.h"
 #include "reports/designer/ReportDesigner.h"
 #include "ui/Dialogs.h"
 #include "ui/Guarded.h"
@@ -83,7 +84,8 @@ void TFrmUDRepor::build()
     setFixedSize(441, 377);
     auto *grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("Generación de "), this), 0, 0);
-    grid->addWidget(new QLabel(QStringLiteral("Reportes Dinámicos"), this), 0, 1, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Reportes Dinámicos"), this), 0, 1);
+    grid->addWidget(pravelLogo(this), 0, 2, Qt::AlignRight);
     grid->addWidget(new QLabel(QStringLiteral("Nombre :"), this), 1, 0);
     EdtNombre = new QLineEdit(QStringLiteral("Reporte Dinámico 1"), this);
     grid->addWidget(EdtNombre, 1, 1, 1, 2);
