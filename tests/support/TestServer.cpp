@@ -4,6 +4,7 @@
 
 #include <QCborMap>
 #include <QCborValue>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QThread>
@@ -165,7 +166,9 @@ void TestServer::start()
         throw rtl::Exception(QStringLiteral("pravel-appserver did not start: %1").arg(m_process->errorString()));
     const auto probe = newClient();
     probe->setTimeoutMs(2000);
-    for (int attempt = 0; attempt < 1000; ++attempt) {
+    // A server generating a million declarations first needs a while on a busy machine.
+    const QDeadlineTimer startUp(std::chrono::minutes(2));
+    while (!startUp.hasExpired()) {
         if (m_process->state() != QProcess::Running || m_process->waitForFinished(0))
             throw rtl::Exception(QStringLiteral("pravel-appserver ended at start-up:\n%1").arg(log()));
         try {
