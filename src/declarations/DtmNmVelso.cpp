@@ -353,6 +353,7 @@ void TDtmNmVelso::employeeEntered()
 void TDtmNmVelso::loadDeadlines()
 {
     m_deadlines.clear();
+    m_employees.clear();
     reopen(*QryPlazos, {currentCompany()});
     // Every declaration of the company passes here: the fields are found once.
     const auto field = [this](const char *name) { return QryPlazos->FieldByName(QString::fromLatin1(name)); };
@@ -388,12 +389,20 @@ void TDtmNmVelso::calcFields()
     const db::Field *employee = field("COD_EMPL");
     const QString contract = field("NRO_CONT")->AsString();
     if (employee->IsNull() || contract.trimmed().isEmpty()) return;
-    reopen(*QryBiEmple, {currentCompany(), employee->AsFloat(), contract});
-    auto detail = [this](const char *name) { return QryBiEmple->FieldByName(QString::fromLatin1(name))->Value(); };
-    field("DtfCalNorm")->setValue(detail("CAL_NORM"));
-    field("DtfNmbEmpl")->setValue(detail("NOM_EMPL"));
-    field("DtfApeEmpl")->setValue(detail("APE_EMPL"));
-    field("DtfNmbCarg")->setValue(detail("NOM_CARG"));
+    static const char *const shown[][2] = {{"DtfCalNorm", "CAL_NORM"}, {"DtfNmbEmpl", "NOM_EMPL"},
+                                           {"DtfApeEmpl", "APE_EMPL"}, {"DtfNmbCarg", "NOM_CARG"}};
+    // Each row painted comes here: an employee's details are read once per open of the declarations.
+    const QString key = employee->AsString() + u'|' + contract;
+    auto details = m_employees.constFind(key);
+    if (details == m_employees.cend()) {
+        reopen(*QryBiEmple, {currentCompany(), employee->AsFloat(), contract});
+        rtl::VariantList values;
+        for (const auto &names : shown)
+            values.append(QryBiEmple->FieldByName(QString::fromLatin1(names[1]))->Value());
+        details = m_employees.insert(key, values);
+    }
+    for (qsizetype i = 0; i < details->size(); ++i)
+        field(shown[i][0])->setValue(details->at(i));
 }
 
 void TDtmNmVelso::beforeEdit()

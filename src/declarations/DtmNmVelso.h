@@ -87,6 +87,8 @@ private:
     QString fStCodProg;
     // Declaration key -> the statuses of its presentation and its delivery.
     QHash<QString, std::pair<QString, QString>> m_deadlines;
+    // Employee and contract -> the employee's details the rows show, read at their first showing.
+    QHash<QString, rtl::VariantList> m_employees;
 };
 
 // Creates the data module, owned by owner (the application object), for the module's load call.
