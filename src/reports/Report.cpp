@@ -47,13 +47,25 @@ void Report::registerFunction(const QString &name, engine::Preparer::Function fu
     m_functionInfo[name] = std::move(info);
 }
 
-engine::PreparedReport Report::PrepareReport()
+void Report::configure(engine::Preparer &preparer) const
 {
-    engine::Preparer preparer(Design);
     for (const auto &[name, dataSet] : m_dataSets) preparer.setDataSet(name, dataSet);
     for (const auto &[name, function] : m_functions) preparer.registerFunction(name, function);
     preparer.OnGetValue = OnGetValue;
     preparer.OnBeforePrint = OnBeforePrint;
+}
+
+rtl::Variant Report::EvaluateExpression(const QString &expression)
+{
+    engine::Preparer preparer(Design);
+    configure(preparer);
+    return preparer.evaluateExpression(expression);
+}
+
+engine::PreparedReport Report::PrepareReport()
+{
+    engine::Preparer preparer(Design);
+    configure(preparer);
     // The design's own server queries run first, their parameters taken from the report; a
     // dataset the caller gave under a query's name stands in for it.
     std::vector<std::unique_ptr<TDwFrxDataSet>> queries;

@@ -46,10 +46,15 @@ public:
 
     // Raises EAbort when the user cancels.
     engine::PreparedReport PrepareReport();
+    // One expression's value as the report sees it before its first page (variables, functions,
+    // the datasets' current rows).
+    rtl::Variant EvaluateExpression(const QString &expression);
     // Prepares the report and shows it in the preview window, modally.
     void ShowReport();
 
 private:
+    void configure(engine::Preparer &preparer) const;
+
     std::map<QString, db::DataSet *> m_dataSets;
     std::map<QString, engine::Preparer::Function> m_functions;
     std::map<QString, FunctionInfo> m_functionInfo;

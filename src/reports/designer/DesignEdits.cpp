@@ -53,6 +53,8 @@ QString uniqueName(const Design &design, const QString &prefix)
     QStringList taken;
     for (const Band &band : design.bands)
         for (const ReportObject &object : band.objects) taken.append(object.name.toUpper());
+    for (const ServerQuery &query : design.serverQueries) taken.append(query.name.toUpper());
+    for (const QString &dataSet : design.dataSets) taken.append(dataSet.toUpper());
     for (int n = 1;; ++n) {
         const QString name = prefix + QString::number(n);
         if (!taken.contains(name.toUpper())) return name;
@@ -154,5 +156,26 @@ Rect resized(const Rect &rect, int handle, double dx, double dy)
 }
 
 void setBandHeight(Design &design, int band, double height) { design.bands[band].height = std::max(0.0, height); }
+
+void renameDataSet(Design &design, const QString &from, const QString &to)
+{
+    const auto rename = [&](QString &name) {
+        if (name.isEmpty() || name.compare(from, Qt::CaseInsensitive) != 0) return false;
+        name = to;
+        return true;
+    };
+    for (Band &band : design.bands) {
+        rename(band.dataSet);
+        for (ReportObject &object : band.objects)
+            if (rename(object.dataSet) && to.isEmpty()) object.dataField.clear();
+    }
+}
+
+bool isIdentifier(const QString &name)
+{
+    const auto letter = [](QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_'; };
+    if (name.isEmpty() || !letter(name[0])) return false;
+    return std::all_of(name.begin(), name.end(), [&](QChar c) { return letter(c) || (c >= u'0' && c <= u'9'); });
+}
 
 } // namespace reports::designer

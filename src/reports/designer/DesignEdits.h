@@ -25,7 +25,7 @@ int bandRank(engine::BandKind kind);
 
 // A new object of a kind with the designer's default size and look, at a position of its band.
 engine::ReportObject newObject(engine::ObjectKind kind, QPointF at, const QString &text = {});
-// A name no object of the design has yet: prefix followed by the first free number.
+// A name no object, dataset or server query of the design has yet: prefix followed by the first free number.
 QString uniqueName(const engine::Design &design, const QString &prefix);
 QString namePrefix(engine::ObjectKind kind);
 
@@ -48,5 +48,11 @@ int addBand(engine::Design &design, engine::BandKind kind);
 // The rectangle after its handle (0 top left, then clockwise to 7 left) moved by dx, dy.
 engine::Rect resized(const engine::Rect &rect, int handle, double dx, double dy);
 void setBandHeight(engine::Design &design, int band, double height);
+
+// Bands and pictures that print the dataset `from` print `to` instead; an empty `to` unbinds them.
+void renameDataSet(engine::Design &design, const QString &from, const QString &to);
+// Whether a name can stand for a dataset in expressions: a letter or underscore, then letters,
+// digits and underscores.
+bool isIdentifier(const QString &name);
 
 } // namespace reports::designer

@@ -153,4 +153,25 @@ void DesignerModel::setPage(const PageSetup &page)
     change(QStringLiteral("Configurar página"), [&](State &s) { s.design.page = page; });
 }
 
+void DesignerModel::addServerQuery(const ServerQuery &query)
+{
+    change(QStringLiteral("Agregar consulta %1").arg(query.name), [&](State &s) { s.design.serverQueries.append(query); });
+}
+
+void DesignerModel::setServerQuery(int index, const ServerQuery &query)
+{
+    change(QStringLiteral("Cambiar consulta %1").arg(query.name), [&](State &s) {
+        renameDataSet(s.design, s.design.serverQueries[index].name, query.name);
+        s.design.serverQueries[index] = query;
+    });
+}
+
+void DesignerModel::removeServerQuery(int index)
+{
+    change(QStringLiteral("Eliminar consulta %1").arg(m_design.serverQueries[index].name), [&](State &s) {
+        renameDataSet(s.design, s.design.serverQueries[index].name, QString());
+        s.design.serverQueries.removeAt(index);
+    });
+}
+
 } // namespace reports::designer

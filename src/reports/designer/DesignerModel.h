@@ -41,6 +41,11 @@ public:
     void removeBand(int band);
     void setBand(int band, const engine::Band &properties);
     void setPage(const engine::PageSetup &page);
+    // Server queries by their index in Design::serverQueries. A renamed query keeps the bands
+    // and pictures that print it; a removed one leaves them unbound.
+    void addServerQuery(const engine::ServerQuery &query);
+    void setServerQuery(int index, const engine::ServerQuery &query);
+    void removeServerQuery(int index);
 
 signals:
     void designChanged();

@@ -89,6 +89,7 @@ PropertyPanel::PropertyPanel(DesignerModel &model, DataDictionary dictionary, QW
     m_pages->addWidget(buildObjectPage());
     m_pages->addWidget(buildBandPage());
     m_pages->addWidget(lblSummary);
+    fillDataSets();
     layout->addWidget(m_pages);
     layout->addStretch(1);
     connect(&m_model, &DesignerModel::designChanged, this, &PropertyPanel::refresh);
@@ -143,8 +144,6 @@ QWidget *PropertyPanel::buildObjectPage()
     cmbShift->addItems({QStringLiteral("Nunca se desplaza"), QStringLiteral("Baja con lo que crece arriba"),
                         QStringLiteral("Baja si lo de arriba lo cubre")});
     cmbDataSet = named(new QComboBox(page), "cmbDataSet");
-    cmbDataSet->addItem(QString());
-    for (const DataDictionary::DataSet &d : m_dictionary.dataSets) cmbDataSet->addItem(d.name);
     cmbDataField = named(new QComboBox(page), "cmbDataField");
     cmbDataField->setEditable(true);
     edtFile = named(new QLineEdit(page), "edtFile");
@@ -245,8 +244,6 @@ QWidget *PropertyPanel::buildBandPage()
     spnBandHeight = spin(page, "spnBandHeight", 0, 5000, QStringLiteral(" mm"));
     chkBandStretch = named(new QCheckBox(QStringLiteral("Crece con sus objetos"), page), "chkBandStretch");
     cmbBandDataSet = named(new QComboBox(page), "cmbBandDataSet");
-    cmbBandDataSet->addItem(QString());
-    for (const DataDictionary::DataSet &d : m_dictionary.dataSets) cmbBandDataSet->addItem(d.name);
     form->addRow(QStringLiteral("Nombre:"), edtBandName);
     form->addRow(QStringLiteral("Alto:"), spnBandHeight);
     form->addRow(QString(), chkBandStretch);
@@ -340,6 +337,22 @@ void PropertyPanel::showBand(const Band &band)
     chkBandStretch->setChecked(band.stretch);
     cmbBandDataSet->setCurrentIndex(std::max(0, cmbBandDataSet->findText(band.dataSet)));
     cmbBandDataSet->setEnabled(band.kind == BandKind::MasterData);
+}
+
+void PropertyPanel::setDictionary(DataDictionary dictionary)
+{
+    m_dictionary = std::move(dictionary);
+    fillDataSets();
+    refresh();
+}
+
+void PropertyPanel::fillDataSets()
+{
+    for (QComboBox *box : {cmbDataSet, cmbBandDataSet}) {
+        box->clear();
+        box->addItem(QString());
+        for (const DataDictionary::DataSet &d : m_dictionary.dataSets) box->addItem(d.name);
+    }
 }
 
 void PropertyPanel::fillFields(const QString &dataSet)

@@ -28,6 +28,9 @@ class PropertyPanel : public QWidget {
 public:
     PropertyPanel(DesignerModel &model, DataDictionary dictionary, QWidget *parent = nullptr);
 
+    // What the dataset boxes offer, when the design's server queries changed.
+    void setDictionary(DataDictionary dictionary);
+
     // Opens the text editor on the selected object (the designer's EditText).
     std::function<void(ObjectRef)> OnEditText;
 
@@ -72,6 +75,7 @@ private:
     void chooseColor(quint32 engine::ReportObject::*member);
     void chooseFile();
     void fillFields(const QString &dataSet);
+    void fillDataSets();
     ObjectRef current() const;
 
     DesignerModel &m_model;

@@ -5,6 +5,7 @@
 #include "reports/designer/DesignerModel.h"
 #include "reports/designer/PageSetupDialog.h"
 #include "reports/designer/PropertyPanel.h"
+#include "reports/designer/ServerQueryDialog.h"
 #include "reports/designer/TextEditorDialog.h"
 #include "ui/Dialogs.h"
 #include "ui/Guarded.h"
@@ -20,6 +21,9 @@
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+// The resource function lives outside any namespace.
+static void registerDesignerPictures() { Q_INIT_RESOURCE(reports); }
 
 namespace reports {
 
@@ -48,6 +52,11 @@ la duplica.</p>
 <tt>[DATE]</tt>. Haga doble clic en un texto para editarlo con el generador de expresiones.</p>
 <p><b>Guión:</b> este diseñador no tiene guión (script) de diseño. Los reportes del motor anterior podían llevar
 un guión en PascalScript; aquí todo cálculo se escribe como expresión entre corchetes en los textos.</p>
+<p><b>Consultas del servidor:</b> <i>Insertar → Consulta del servidor</i> agrega una consulta que el reporte
+ejecuta en el servidor de aplicaciones al prepararse: un nombre, una instrucción SELECT y sus parámetros
+(<tt>:NOMBRE</tt> en el SQL), cada uno con su tipo y la expresión que le da valor, por ejemplo una variable del
+reporte. <i>Probar</i> la ejecuta una vez y muestra sus columnas. Después elija la consulta como datos de una
+banda de datos maestros. El menú <i>Consultas</i> las edita y las elimina.</p>
 <p>Deshacer (Ctrl+Z) y rehacer (Ctrl+Y) recorren cada acción. <i>Vista previa</i> prepara el reporte tal como
 está; <i>Guardar</i> deja el diseño en el reporte.</p>)");
 
@@ -56,6 +65,7 @@ está; <i>Guardar</i> deja el diseño en el reporte.</p>)");
 ReportDesigner::ReportDesigner(Report &report, QWidget *parent)
     : QDialog(parent), m_report(report), m_model(new DesignerModel(this))
 {
+    registerDesignerPictures();
     setObjectName(QStringLiteral("ReportDesigner"));
     setWindowTitle(QStringLiteral("Diseñador de reportes"));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
@@ -64,6 +74,13 @@ ReportDesigner::ReportDesigner(Report &report, QWidget *parent)
     m_model->setDesign(report.Design);
     build();
     connect(m_model, &DesignerModel::selectionChanged, this, &ReportDesigner::updateActions);
+    connect(m_model, &DesignerModel::designChanged, this, [this] {
+        if (m_model->design().serverQueries != m_queriesShown) {
+            m_queriesShown = m_model->design().serverQueries;
+            m_panel->setDictionary(DataDictionary::of(m_report, m_model->design()));
+        }
+    });
+    m_queriesShown = m_model->design().serverQueries;
     updateActions();
 }
 
@@ -143,6 +160,7 @@ void ReportDesigner::build()
                                      QKeySequence(Qt::CTRL | Qt::Key_D)));
 
     buildInsertMenu(menus->addMenu(QStringLiteral("&Insertar")));
+    buildQueryMenu(menus->addMenu(QStringLiteral("&Consultas")));
     buildAlignMenu(menus->addMenu(QStringLiteral("Ali&near")));
     buildBandMenu(menus->addMenu(QStringLiteral("&Bandas")));
     buildZoom(menus->addMenu(QStringLiteral("&Ver")));
@@ -151,7 +169,7 @@ void ReportDesigner::build()
 
     tools->addActions({action("actSave"), action("actPreview"), undo, redo});
     tools->addSeparator();
-    for (const char *name : {"actInsertText", "actInsertPicture", "actInsertLine", "actInsertBox"})
+    for (const char *name : {"actInsertText", "actInsertPicture", "actInsertLine", "actInsertBox", "actInsertServerQuery"})
         tools->addAction(action(QLatin1String(name)));
     tools->addSeparator();
     for (const char *name : {"actAlignLeft", "actAlignRight", "actAlignTop", "actAlignBottom"})
@@ -181,6 +199,28 @@ void ReportDesigner::buildInsertMenu(QMenu *menu)
     addAction(menu, "actInsertPicture", QStringLiteral("&Imagen"), tool(ObjectKind::Picture));
     addAction(menu, "actInsertLine", QStringLiteral("&Línea"), tool(ObjectKind::Line));
     addAction(menu, "actInsertBox", QStringLiteral("&Rectángulo"), tool(ObjectKind::Box));
+    menu->addSeparator();
+    addAction(menu, "actInsertServerQuery", QStringLiteral("Consulta del servidor"), [this] { AddServerQuery(); })
+        ->setIcon(QIcon(QStringLiteral(":/pravel/TDwFrxDataSet")));
+}
+
+void ReportDesigner::buildQueryMenu(QMenu *menu)
+{
+    menu->addAction(action("actInsertServerQuery"));
+    QMenu *edit = menu->addMenu(QStringLiteral("&Editar"));
+    QMenu *remove = menu->addMenu(QStringLiteral("E&liminar"));
+    connect(menu, &QMenu::aboutToShow, this, [this, edit, remove] {
+        edit->clear();
+        remove->clear();
+        const QList<engine::ServerQuery> &queries = m_model->design().serverQueries;
+        for (int i = 0; i < queries.size(); ++i) {
+            connect(edit->addAction(queries[i].name), &QAction::triggered, this, ui::guarded([this, i] { EditServerQuery(i); }));
+            connect(remove->addAction(queries[i].name), &QAction::triggered, this,
+                    ui::guarded([this, i] { RemoveServerQuery(i); }));
+        }
+        edit->setEnabled(!queries.isEmpty());
+        remove->setEnabled(!queries.isEmpty());
+    });
 }
 
 void ReportDesigner::buildAlignMenu(QMenu *menu)
@@ -254,12 +294,17 @@ void ReportDesigner::Save()
     m_saved = true;
 }
 
-void ReportDesigner::Preview()
+void ReportDesigner::withWorkingDesign(const std::function<void()> &body)
 {
     const engine::Design kept = m_report.Design;
     const auto restore = qScopeGuard([&] { m_report.Design = kept; });
     m_report.Design = m_model->design();
-    m_report.ShowReport();
+    body();
+}
+
+void ReportDesigner::Preview()
+{
+    withWorkingDesign([this] { m_report.ShowReport(); });
 }
 
 void ReportDesigner::PageSetup()
@@ -296,6 +341,35 @@ void ReportDesigner::EditText(int band, int object)
     edited.text = dialog.text();
     m_model->setObject({band, object}, edited);
 }
+
+std::optional<engine::ServerQuery> ReportDesigner::askServerQuery(const engine::ServerQuery &query, int index)
+{
+    QStringList taken;
+    for (const DataDictionary::DataSet &d : DataDictionary::of(m_report, m_model->design()).dataSets) taken.append(d.name);
+    if (index >= 0) taken.removeOne(query.name);
+    ServerQueryDialog dialog(query, taken, [this](const QString &expression) {
+        rtl::Variant value;
+        withWorkingDesign([&] { value = m_report.EvaluateExpression(expression); });
+        return value;
+    }, this);
+    if (ui::Dialogs::instance().runModal(dialog) != ui::mrOk) return std::nullopt;
+    return dialog.query();
+}
+
+void ReportDesigner::AddServerQuery()
+{
+    engine::ServerQuery query;
+    query.name = uniqueName(m_model->design(), QStringLiteral("Consulta"));
+    if (const auto added = askServerQuery(query, -1)) m_model->addServerQuery(*added);
+}
+
+void ReportDesigner::EditServerQuery(int index)
+{
+    if (const auto edited = askServerQuery(m_model->design().serverQueries[index], index))
+        m_model->setServerQuery(index, *edited);
+}
+
+void ReportDesigner::RemoveServerQuery(int index) { m_model->removeServerQuery(index); }
 
 void ReportDesigner::reject()
 {

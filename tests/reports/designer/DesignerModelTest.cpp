@@ -20,6 +20,18 @@ Design layout(int fields)
     return DynamicLayout(chosen);
 }
 
+const ServerQuery velso{QStringLiteral("QryVelso"),
+                        {QStringLiteral("SELECT COD_EMPL, NRO_CONT FROM NM_VELSO"), QStringLiteral("WHERE FEC_ACAR >= :P_DESDE")},
+                        {{QStringLiteral("P_DESDE"), db::ftDate, QStringLiteral("gDtDesde")}}};
+
+// The generated layout, with a server query beside its dataset.
+Design withQuery(int fields)
+{
+    Design d = layout(fields);
+    d.serverQueries = {velso};
+    return d;
+}
+
 int bandIndex(const Design &d, BandKind kind)
 {
     for (int i = 0; i < d.bands.size(); ++i)
@@ -69,6 +81,22 @@ const Action actions[] = {
          p.leftMarginMm = 15;
          m.setPage(p);
      }},
+    {"addQuery", [](DesignerModel &m) {
+         m.addServerQuery({QStringLiteral("QryContratos"), {QStringLiteral("SELECT NRO_CONT FROM NM_VELSO")}, {}});
+     }},
+    {"editQuery", [](DesignerModel &m) {
+         ServerQuery q = m.design().serverQueries[0];
+         q.sql.append(QStringLiteral("ORDER BY COD_EMPL"));
+         q.params[0].dataType = db::ftDateTime;
+         q.params[0].expression = QStringLiteral("gDtHasta");
+         m.setServerQuery(0, q);
+     }},
+    {"renameQuery", [](DesignerModel &m) {
+         ServerQuery q = m.design().serverQueries[0];
+         q.name = QStringLiteral("QryVelsos");
+         m.setServerQuery(0, q);
+     }},
+    {"removeQuery", [](DesignerModel &m) { m.removeServerQuery(0); }},
 };
 
 class DesignerAction : public testing::TestWithParam<Action> {};
@@ -76,7 +104,7 @@ class DesignerAction : public testing::TestWithParam<Action> {};
 TEST_P(DesignerAction, IsOneStepThatUndoesToTheExactBytes)
 {
     DesignerModel model;
-    model.setDesign(layout(4));
+    model.setDesign(withQuery(4));
     const QByteArray before = designToBytes(model.design());
     GetParam().run(model);
     const QByteArray after = designToBytes(model.design());
@@ -97,7 +125,8 @@ INSTANTIATE_TEST_SUITE_P(Actions, DesignerAction, testing::ValuesIn(actions),
 TEST(DesignerModel, ActionsThatChangeNothingLeaveNoStep)
 {
     DesignerModel model;
-    model.setDesign(layout(2));
+    model.setDesign(withQuery(2));
+    model.setServerQuery(0, velso);
     model.moveObjects({{Data, 0}}, 0, 0);
     model.align({{Data, 0}}, Alignment::Left);
     model.addBand(BandKind::MasterData);  // there is one already
@@ -216,5 +245,57 @@ TEST(DesignEdits, NewNamesAreFreeWhateverTheLetterCase)
     EXPECT_EQ(uniqueName(d, QStringLiteral("Texto")), QStringLiteral("Texto2"));
     EXPECT_EQ(uniqueName(d, QStringLiteral("Dato")), QStringLiteral("Dato2"));
 }
+
+TEST(DesignerModel, ARenamedQueryKeepsWhatPrintsItAndARemovedOneLeavesItUnbound)
+{
+    Design d = withQuery(2);
+    d.bands[Data].dataSet = QStringLiteral("QRYVELSO");
+    ReportObject photo = newObject(ObjectKind::Picture, {});
+    photo.dataSet = velso.name;
+    photo.dataField = QStringLiteral("FOTO");
+    d.bands[0].objects.append(photo);
+    DesignerModel model;
+    model.setDesign(d);
+    ServerQuery renamed = velso;
+    renamed.name = QStringLiteral("QryContratos");
+    model.setServerQuery(0, renamed);
+    EXPECT_EQ(model.design().bands[Data].dataSet, QStringLiteral("QryContratos"));
+    EXPECT_EQ(model.design().bands[0].objects.last().dataSet, QStringLiteral("QryContratos"));
+    EXPECT_EQ(model.design().bands[1].dataSet, QString());
+    model.removeServerQuery(0);
+    EXPECT_TRUE(model.design().serverQueries.isEmpty());
+    EXPECT_EQ(model.design().bands[Data].dataSet, QString());
+    EXPECT_EQ(model.design().bands[0].objects.last().dataField, QString());
+    EXPECT_EQ(model.undoStack().count(), 2);
+    model.undoStack().undo();
+    model.undoStack().undo();
+    EXPECT_EQ(designToBytes(model.design()), designToBytes(d));
+}
+
+TEST(DesignEdits, NewNamesAvoidTheServerQueries)
+{
+    EXPECT_EQ(uniqueName(withQuery(1), QStringLiteral("QryVelso")), QStringLiteral("QryVelso1"));
+    Design d = withQuery(1);
+    d.serverQueries[0].name = QStringLiteral("consulta1");
+    EXPECT_EQ(uniqueName(d, QStringLiteral("Consulta")), QStringLiteral("Consulta2"));
+}
+
+struct Identifier {
+    const char *name;
+    bool valid;
+};
+
+class Identifiers : public testing::TestWithParam<Identifier> {};
+
+TEST_P(Identifiers, NameDataSets)
+{
+    EXPECT_EQ(isIdentifier(QString::fromUtf8(GetParam().name)), GetParam().valid) << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, Identifiers,
+                         testing::Values(Identifier{"QryVelso", true}, Identifier{"_q2", true}, Identifier{"Q", true},
+                                         Identifier{"", false}, Identifier{"2Qry", false}, Identifier{"Qry Velso", false},
+                                         Identifier{"Qry.Velso", false}, Identifier{"Año", false},
+                                         Identifier{"Qry\"X", false}));
 
 } // namespace
