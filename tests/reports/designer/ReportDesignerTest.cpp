@@ -9,6 +9,7 @@
 #include "reports/designer/DesignerModel.h"
 #include "reports/designer/PageSetupDialog.h"
 #include "reports/designer/PropertyPanel.h"
+#include "reports/designer/ServerQueryDialog.h"
 #include "reports/designer/TextEditorDialog.h"
 #include "reports/PreviewWindow.h"
 #include "rtl/Exception.h"
@@ -28,6 +29,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTreeWidget>
+#include <QTableWidget>
+#include <QMenu>
 #include <QLabel>
 #include <gtest/gtest.h>
 
@@ -409,6 +412,74 @@ TEST_F(DesignerWindow, TheBandUnderAClickShowsItsPropertiesInThePanel)
     designer->action(QStringLiteral("actRemoveBand"))->trigger();
     EXPECT_EQ(model().design().band(BandKind::MasterData), nullptr);
     EXPECT_EQ(model().undoStack().count(), 2);
+}
+
+TEST_F(DesignerWindow, AQueryWithoutConnectionCannotBeTriedAndItsNameMustBeFree)
+{
+    uisupport::dialogs().onModal([](QDialog &dialog) {
+        auto &window = dynamic_cast<ServerQueryDialog &>(dialog);
+        EXPECT_EQ(window.lblConnection->text(), QStringLiteral("(No asignado)"));
+        EXPECT_FALSE(window.btnProbar->isEnabled());
+        EXPECT_EQ(window.edtName->text(), QStringLiteral("Consulta1"));
+        window.txtSQL->setPlainText(QStringLiteral("SELECT NOM_EMPL FROM NM_EMPLE WHERE COD_EMPL = :P_EMPL"));
+        for (const auto &[name, refusal] : {std::pair{QStringLiteral("qrydatos"),
+                                                      QStringLiteral("Ya hay un conjunto de datos llamado qrydatos en el reporte.")},
+                                            std::pair{QStringLiteral("Qry Empleado"),
+                                                      QStringLiteral("El nombre de la consulta debe empezar con una letra y "
+                                                                     "llevar solo letras, números y _.")}}) {
+            window.edtName->setText(name);
+            uisupport::dialogs().answer(ui::mrOk, refusal);
+            window.accept();
+            EXPECT_EQ(window.result(), 0) << name.toStdString();
+        }
+        window.edtName->setText(QStringLiteral("QryEmpleado"));
+        window.tblParams->item(0, 2)->setText(QStringLiteral("<QryDatos.\"CAM_1\">"));
+        window.accept();
+    });
+    designer->action(QStringLiteral("actInsertServerQuery"))->trigger();
+    ASSERT_EQ(model().design().serverQueries.size(), 1);
+    EXPECT_EQ(model().design().serverQueries[0].params,
+              (QList<ServerQueryParam>{{QStringLiteral("P_EMPL"), db::ftString, QStringLiteral("<QryDatos.\"CAM_1\">")}}));
+    EXPECT_FALSE(designer->action(QStringLiteral("actInsertServerQuery"))->icon().isNull());
+}
+
+TEST_F(DesignerWindow, EditingAQueryKeepsWhatItHadAndTheMenuRemovesIt)
+{
+    const ServerQuery query{QStringLiteral("QryVelso"), {QStringLiteral("SELECT NRO_CONT FROM NM_VELSO"),
+                            QStringLiteral("WHERE FEC_ACAR >= :P_DESDE")},
+                            {{QStringLiteral("P_DESDE"), db::ftDateTime, QStringLiteral("gDtDesde")}}};
+    model().addServerQuery(query);
+    uisupport::dialogs().onModal([](QDialog &dialog) {
+        auto &window = dynamic_cast<ServerQueryDialog &>(dialog);
+        ASSERT_EQ(window.tblParams->rowCount(), 1);
+        EXPECT_EQ(static_cast<QComboBox *>(window.tblParams->cellWidget(0, 1))->currentText(), QStringLiteral("Fecha y hora"));
+        // A second parameter typed in joins the first, which keeps its type and expression.
+        window.txtSQL->appendPlainText(QStringLiteral("AND COD_EMPL = :P_EMPL"));
+        ASSERT_EQ(window.tblParams->rowCount(), 2);
+        EXPECT_EQ(window.tblParams->item(1, 0)->text(), QStringLiteral("P_EMPL"));
+        window.accept();  // its own name is no clash
+    });
+    designer->EditServerQuery(0);
+    const ServerQuery &edited = model().design().serverQueries[0];
+    EXPECT_EQ(edited.sql.size(), 3);
+    EXPECT_EQ(edited.params[0], query.params[0]);
+    EXPECT_EQ(edited.params[1].name, QStringLiteral("P_EMPL"));
+    EXPECT_EQ(model().undoStack().count(), 2);
+
+    QMenu *queries = nullptr;
+    for (QMenu *menu : designer->findChildren<QMenu *>())
+        if (menu->title() == QStringLiteral("&Consultas")) queries = menu;
+    ASSERT_NE(queries, nullptr);
+    emit queries->aboutToShow();
+    QMenu *remove = queries->actions()[2]->menu();
+    ASSERT_NE(remove, nullptr);
+    ASSERT_EQ(remove->actions().size(), 1);
+    EXPECT_EQ(remove->actions()[0]->text(), QStringLiteral("QryVelso"));
+    remove->actions()[0]->trigger();
+    EXPECT_TRUE(model().design().serverQueries.isEmpty());
+    model().undoStack().undo();
+    model().undoStack().undo();
+    EXPECT_EQ(model().design().serverQueries, QList<ServerQuery>{query});
 }
 
 TEST(CreationWindowDesign, OpensTheDesignerOnTheWorkingReportAndPreparesItAgain)
