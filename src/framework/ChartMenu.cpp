@@ -24,19 +24,19 @@ ChartMenu::ChartMenu(TfrmFormaMaestro &window, QMenu *parent)
     : QObject(&window)
     , m_window(window)
     , m_library(QString::fromLatin1(suite::ChartLibrary),
-                QStringLiteral("No se ha sido posible cargar la librería Gráficos: ChartLib.dll."))
+                QStringLiteral("No se ha sido posible cargar la librería Gráficos: %1."))
 {
     auto *menu = parent->addMenu(QStringLiteral("&Graficas"));
     menu->setObjectName(QStringLiteral("Graficas1"));
     m_entries = new SavedEntriesMenu(*menu, *window.CdsTemporal,
                                      {QStringLiteral(" SELECT * FROM GN_DGRAF  WHERE FOR_DGRA = :P_FOR_DGRA "),
                                       QStringLiteral("P_FOR_DGRA"), QStringLiteral("RMT_DGRA"), QStringLiteral("NOM_DGRA")});
-    m_entries->OnInsertar = [this] { create(); };
-    m_entries->OnEliminar = [this] { remove(); };
-    m_entries->OnEditar = [this] { edit(); };
-    m_entries->OnAbrir = [this](int number) { open(number); };
+    m_entries->OnInsert = [this] { create(); };
+    m_entries->OnRemove = [this] { remove(); };
+    m_entries->OnEdit = [this] { edit(); };
+    m_entries->OnOpen = [this](int number) { open(number); };
     // The fixed entries only: the saved charts are read from the first query on.
-    m_entries->Reconstruir(nullptr);
+    m_entries->rebuild(nullptr);
 }
 
 QMenu *ChartMenu::Menu() const
@@ -46,7 +46,7 @@ QMenu *ChartMenu::Menu() const
 
 void ChartMenu::rebuild()
 {
-    m_entries->Reconstruir(m_window.SpdBttnGraph);
+    m_entries->rebuild(m_window.SpdBttnGraph);
 }
 
 void ChartMenu::create()

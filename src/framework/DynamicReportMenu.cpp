@@ -40,12 +40,12 @@ DynamicReportMenu::DynamicReportMenu(TfrmFormaMaestro &window, QMenu *parent, QA
     fEntries = new SavedEntriesMenu(*menu, *window.CdsTemporal,
                                     {QStringLiteral(" SELECT * FROM GN_DREPO  WHERE UPPER(FOR_DREP) = UPPER(:P_FOR_DREP) "),
                                      QStringLiteral("P_FOR_DREP"), QStringLiteral("RMT_DREP"), QStringLiteral("NOM_DREP")});
-    fEntries->OnInsertar = [this] { Insertar(); };
-    fEntries->OnEliminar = [this] { Eliminar(); };
-    fEntries->OnEditar = [this] { Editar(); };
-    fEntries->OnAbrir = [this](int number) { Abrir(number); };
+    fEntries->OnInsert = [this] { insert(); };
+    fEntries->OnRemove = [this] { remove(); };
+    fEntries->OnEdit = [this] { edit(); };
+    fEntries->OnOpen = [this](int number) { open(number); };
     // The fixed entries only: the saved reports are read once the window is connected and queried.
-    fEntries->Reconstruir(nullptr);
+    fEntries->rebuild(nullptr);
 }
 
 QMenu *DynamicReportMenu::Menu() const
@@ -53,9 +53,9 @@ QMenu *DynamicReportMenu::Menu() const
     return &fEntries->Menu();
 }
 
-void DynamicReportMenu::Reconstruir()
+void DynamicReportMenu::rebuild()
 {
-    fEntries->Reconstruir(fWindow.SpdBttnReportes);
+    fEntries->rebuild(fWindow.SpdBttnReportes);
 }
 
 template <typename F> void DynamicReportMenu::onFirstRow(F body)
@@ -76,7 +76,7 @@ template <typename F> void DynamicReportMenu::onFirstRow(F body)
     body();
 }
 
-void DynamicReportMenu::Insertar()
+void DynamicReportMenu::insert()
 {
     onFirstRow([this] {
         reports::TFrmUDRepor frm(&fWindow);
@@ -85,11 +85,11 @@ void DynamicReportMenu::Insertar()
             frm.CargarCampos(*rows);
         frm.Mostrar();
         if (frm.gBoCreoReporte)
-            Reconstruir();
+            rebuild();
     });
 }
 
-void DynamicReportMenu::Abrir(int number)
+void DynamicReportMenu::open(int number)
 {
     onFirstRow([this, number] {
         reports::TFrmUDRepor frm(&fWindow);
@@ -98,7 +98,7 @@ void DynamicReportMenu::Abrir(int number)
     });
 }
 
-void DynamicReportMenu::Eliminar()
+void DynamicReportMenu::remove()
 {
     onFirstRow([this] {
         const rtl::SessionGlobals &session = rtl::Session();
@@ -108,11 +108,11 @@ void DynamicReportMenu::Eliminar()
                                     fWindow.NotasPravel->TituloForma, fWindow.NotasPravel->Forma, session.gStCodUsua,
                                     session.gStNomProg);
         if (eliminado)
-            Reconstruir();
+            rebuild();
     });
 }
 
-void DynamicReportMenu::Editar()
+void DynamicReportMenu::edit()
 {
     onFirstRow([this] {
         const rtl::SessionGlobals &session = rtl::Session();
@@ -120,7 +120,7 @@ void DynamicReportMenu::Editar()
         frm.EditarReporteDinamico(fWindow.DCOMCnction, fWindow.MainDataSet(), fWindow.NotasPravel->TituloForma,
                                   fWindow.NotasPravel->Forma, session.gStCodUsua, session.gStNomProg,
                                   rtl::Application::instance().Tag);
-        Reconstruir();
+        rebuild();
     });
 }
 

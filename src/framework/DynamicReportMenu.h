@@ -19,11 +19,11 @@ public:
 
     QMenu *Menu() const;
     // Lists the saved reports again after the fixed entries.
-    void Reconstruir();
-    void Insertar();
-    void Eliminar();
-    void Editar();
-    void Abrir(int number);
+    void rebuild();
+    void insert();
+    void remove();
+    void edit();
+    void open(int number);
 
 private:
     // Runs body with the main dataset's display frozen on its first row, and puts it back on the

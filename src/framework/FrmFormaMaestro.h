@@ -359,9 +359,9 @@ private:
     std::unique_ptr<StartUp> m_startUp;
     std::unique_ptr<GroupOperations> m_groups;
     SuiteLibrary m_mailLib{QString::fromLatin1(suite::MailLibrary),
-                           QStringLiteral("No se ha sido posible cargar la librería de Correos: MailLib.dll.")};
+                           QStringLiteral("No se ha sido posible cargar la librería de Correos: %1.")};
     SuiteLibrary m_reportManager{QString::fromLatin1(suite::ReportManagerLibrary),
-                                 QStringLiteral("No se ha sido posible cargar la librería de Reportes: ReportManager.dll.")};
+                                 QStringLiteral("No se ha sido posible cargar la librería de Reportes: %1.")};
     bool m_dynamicEntriesListed = false;
     bool m_coloursChanged = false;
 };

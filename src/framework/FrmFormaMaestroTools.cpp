@@ -45,9 +45,9 @@ void TfrmFormaMaestro::GenerarReportes1Click()
 
 void TfrmFormaMaestro::buildDynamicEntries()
 {
-    ReportesDinamicos->Reconstruir();
+    ReportesDinamicos->rebuild();
     Graficas->rebuild();
-    CombinacionWord->Reconstruir();
+    CombinacionWord->rebuild();
 }
 
 void TfrmFormaMaestro::followButtons()

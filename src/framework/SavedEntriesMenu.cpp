@@ -20,12 +20,12 @@ SavedEntriesMenu::SavedEntriesMenu(QMenu &menu, data::SClientDataSet &temporal, 
 {
 }
 
-QString SavedEntriesMenu::Caption(const Entry &entry)
+QString SavedEntriesMenu::caption(const Entry &entry)
 {
     return QStringLiteral("&") + QString::number(entry.number) + QLatin1Char(' ') + entry.name;
 }
 
-int SavedEntriesMenu::NumeroDeCaption(const QString &caption)
+int SavedEntriesMenu::numberFromCaption(const QString &caption)
 {
     return caption.section(QLatin1Char(' '), 0, 0).trimmed().remove(QLatin1Char('&')).toInt();
 }
@@ -48,7 +48,7 @@ QList<SavedEntriesMenu::Entry> SavedEntriesMenu::readEntries()
     return entries;
 }
 
-QList<SavedEntriesMenu::Entry> SavedEntriesMenu::Reconstruir(const QAbstractButton *button)
+QList<SavedEntriesMenu::Entry> SavedEntriesMenu::rebuild(const QAbstractButton *button)
 {
     fMenu.clear();
     if (button)
@@ -59,19 +59,19 @@ QList<SavedEntriesMenu::Entry> SavedEntriesMenu::Reconstruir(const QAbstractButt
                 handler();
         });
     };
-    fMenu.addAction(QStringLiteral("&Insertar"), this, call(OnInsertar));
-    fMenu.addAction(QStringLiteral("&Eliminar"), this, call(OnEliminar));
-    fMenu.addAction(QStringLiteral("E&ditar"), this, call(OnEditar));
+    fMenu.addAction(QStringLiteral("&Insertar"), this, call(OnInsert));
+    fMenu.addAction(QStringLiteral("&Eliminar"), this, call(OnRemove));
+    fMenu.addAction(QStringLiteral("E&ditar"), this, call(OnEdit));
     // A window not connected yet has nothing saved to list.
     const bool connected = fTemporal.RemoteServer() && fTemporal.RemoteServer()->Connected();
     const QList<Entry> entries = connected ? readEntries() : QList<Entry>();
     if (!entries.isEmpty())
         fMenu.addSeparator();
     for (const Entry &entry : entries) {
-        QAction *item = fMenu.addAction(Caption(entry));
+        QAction *item = fMenu.addAction(caption(entry));
         connect(item, &QAction::triggered, this, ui::guarded([this, item] {
-                    if (OnAbrir)
-                        OnAbrir(NumeroDeCaption(item->text()));
+                    if (OnOpen)
+                        OnOpen(numberFromCaption(item->text()));
                 }));
     }
     return entries;

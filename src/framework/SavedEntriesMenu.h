@@ -4,7 +4,7 @@
 // definition of the program, captioned "&" + number + " " + name in the order the server lists them.
 //
 // Use: give the submenu, the window's general-purpose dataset (on "DtsPTemporal") and the statement
-// with its one parameter; set the handlers; call Reconstruir() with the submenu's toolbar button
+// with its one parameter; set the handlers; call rebuild() with the submenu's toolbar button
 // whenever the saved definitions may have changed.
 #include <QList>
 #include <QObject>
@@ -38,21 +38,21 @@ public:
     // Owned by menu; temporal must outlive it.
     SavedEntriesMenu(QMenu &menu, data::SClientDataSet &temporal, Source source);
 
-    std::function<void()> OnInsertar;
-    std::function<void()> OnEliminar;
-    std::function<void()> OnEditar;
+    std::function<void()> OnInsert;
+    std::function<void()> OnRemove;
+    std::function<void()> OnEdit;
     // A saved entry was chosen: its number, read back from its caption.
-    std::function<void(int number)> OnAbrir;
+    std::function<void(int number)> OnOpen;
 
     QMenu &Menu() const { return fMenu; }
     // Empties the submenu and fills it again for the session's program code, enabled like button
     // (when given); answers the saved entries it listed (none while the connection is closed).
     // Server errors reach the caller unchanged.
-    QList<Entry> Reconstruir(const QAbstractButton *button);
+    QList<Entry> rebuild(const QAbstractButton *button);
 
-    static QString Caption(const Entry &entry);
+    static QString caption(const Entry &entry);
     // The text before the first blank, trimmed, without "&", as an integer (0 when it is none).
-    static int NumeroDeCaption(const QString &caption);
+    static int numberFromCaption(const QString &caption);
 
 private:
     QList<Entry> readEntries();

@@ -3,6 +3,7 @@
 #include "rtl/Exception.h"
 
 #include <QApplication>
+#include <QFileInfo>
 
 namespace framework {
 
@@ -32,7 +33,7 @@ void *SuiteLibrary::resolve(const char *symbol)
         const QString folder = searchFolder();
         auto library = std::make_unique<rtl::DynamicLibrary>(
             folder.isEmpty() ? m_name : folder + QStringLiteral("/lib") + m_name + QStringLiteral(".so"));
-        if (!library->Load()) throw rtl::EExternalError(m_failure);
+        if (!library->Load()) throw rtl::EExternalError(m_failure.arg(QFileInfo(library->FileName()).fileName()));
         m_library = std::move(library);
     }
     return m_library->Symbol(symbol);

@@ -1,7 +1,7 @@
 #pragma once
 // One of the suite's sibling libraries the master form uses (charts, mail, report manager):
 // loaded on first use and kept while the object lives. A load failure raises the library's own
-// message; a function it does not export is skipped without a word; the cursor is back to
+// message, %1 standing for the file looked for; a function it does not export is skipped without a word; the cursor is back to
 // normal after every call.
 #include "rtl/DynamicLibrary.h"
 

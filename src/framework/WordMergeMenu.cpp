@@ -55,12 +55,12 @@ WordMergeMenu::WordMergeMenu(TfrmFormaMaestro &window, QMenu *parent)
     fEntries = new SavedEntriesMenu(*menu, *window.CdsTemporal,
                                     {QStringLiteral(" SELECT * FROM GN_CWORD  WHERE FOR_CWOR = :P_FOR_CWOR "),
                                      QStringLiteral("P_FOR_CWOR"), QStringLiteral("RMT_CWOR"), QStringLiteral("NOM_CWOR")});
-    fEntries->OnInsertar = [this] { Insertar(); };
-    fEntries->OnEliminar = [this] { Eliminar(); };
-    fEntries->OnEditar = [this] { Editar(); };
-    fEntries->OnAbrir = [this](int number) { Abrir(number); };
+    fEntries->OnInsert = [this] { insert(); };
+    fEntries->OnRemove = [this] { remove(); };
+    fEntries->OnEdit = [this] { edit(); };
+    fEntries->OnOpen = [this](int number) { open(number); };
     // The fixed entries only: the saved merges are read from the first query on.
-    fEntries->Reconstruir(nullptr);
+    fEntries->rebuild(nullptr);
 }
 
 WordMergeMenu::~WordMergeMenu()
@@ -80,20 +80,20 @@ QMenu *WordMergeMenu::Menu() const
     return &fEntries->Menu();
 }
 
-void WordMergeMenu::Reconstruir()
+void WordMergeMenu::rebuild()
 {
-    const QList<SavedEntriesMenu::Entry> saved = fEntries->Reconstruir(fWindow.SpBAyuda);
+    const QList<SavedEntriesMenu::Entry> saved = fEntries->rebuild(fWindow.SpBAyuda);
     if (saved.isEmpty())
         return;
     QMenu *combinado = Menu()->addMenu(QStringLiteral("Documento &Combinado"));
     combinado->setObjectName(QStringLiteral("DocumentoCombinado1"));
     for (const SavedEntriesMenu::Entry &entry : saved) {
         const int number = entry.number;
-        combinado->addAction(entry.name, this, ui::guarded([this, number] { Combinar(number); }));
+        combinado->addAction(entry.name, this, ui::guarded([this, number] { merge(number); }));
     }
 }
 
-void WordMergeMenu::Combinar(int number)
+void WordMergeMenu::merge(int number)
 {
     withPrefix(kApertura, [this, number] {
         const auto definition = merges().Find(number);
@@ -109,7 +109,7 @@ void WordMergeMenu::Combinar(int number)
     });
 }
 
-void WordMergeMenu::Insertar()
+void WordMergeMenu::insert()
 {
     withPrefix(kCreacion, [this] {
         reports::TFrmCrearWord frm(&fWindow, fWindow.DCOMCnction);
@@ -123,11 +123,11 @@ void WordMergeMenu::Insertar()
         frm.setWindowTitle(caption());
         ui::Dialogs::instance().runModal(frm);
         if (frm.gBoCreoReporte)
-            Reconstruir();
+            rebuild();
     });
 }
 
-void WordMergeMenu::Abrir(int number)
+void WordMergeMenu::open(int number)
 {
     withPrefix(kApertura, [this, number] {
         const auto definition = merges().Find(number);
@@ -138,7 +138,7 @@ void WordMergeMenu::Abrir(int number)
     });
 }
 
-void WordMergeMenu::Eliminar()
+void WordMergeMenu::remove()
 {
     withPrefix(kEliminacion, [this] {
         reports::TFrmEliminarWord frm(&fWindow);
@@ -150,18 +150,18 @@ void WordMergeMenu::Eliminar()
         if (ui::Dialogs::instance().runModal(frm) == ui::mrOk && frm.gBoEliminoPlantilla)
             for (int number : frm.Seleccionados())
                 merges().Remove(number);
-        Reconstruir();
+        rebuild();
     });
 }
 
-void WordMergeMenu::Editar()
+void WordMergeMenu::edit()
 {
     withPrefix(kApertura, [this] {
         reports::TFrmEditarWord frm(&fWindow, merges());
         frm.setWindowTitle(caption());
         frm.Cargar();
         ui::Dialogs::instance().runModal(frm);
-        Reconstruir();
+        rebuild();
     });
 }
 

@@ -22,13 +22,13 @@ public:
 
     QMenu *Menu() const;
     // Lists the saved merges again after the fixed entries.
-    void Reconstruir();
-    void Insertar();
-    void Eliminar();
-    void Editar();
-    void Abrir(int number);
+    void rebuild();
+    void insert();
+    void remove();
+    void edit();
+    void open(int number);
     // Fills the template itself, for word processors that cannot read the data file.
-    void Combinar(int number);
+    void merge(int number);
 
 private:
     reports::WordMerges &merges();

@@ -218,10 +218,10 @@ TEST_F(ReportMenu, DeletingAndRenamingRebuildTheList)
 TEST_F(ReportMenu, FollowsItsButtonWhenRebuilt)
 {
     window->SpdBttnReportes->setEnabled(false);
-    window->ReportesDinamicos->Reconstruir();
+    window->ReportesDinamicos->rebuild();
     EXPECT_FALSE(menu().menuAction()->isEnabled());
     window->SpdBttnReportes->setEnabled(true);
-    window->ReportesDinamicos->Reconstruir();
+    window->ReportesDinamicos->rebuild();
     EXPECT_TRUE(menu().menuAction()->isEnabled());
 }
 

@@ -13,7 +13,7 @@ class NumeroDeCaptionTest : public testing::TestWithParam<CaptionCase> {};
 
 TEST_P(NumeroDeCaptionTest, ReadsTheNumberBeforeTheFirstBlank)
 {
-    EXPECT_EQ(SavedEntriesMenu::NumeroDeCaption(QString::fromUtf8(GetParam().caption)), GetParam().number);
+    EXPECT_EQ(SavedEntriesMenu::numberFromCaption(QString::fromUtf8(GetParam().caption)), GetParam().number);
 }
 
 INSTANTIATE_TEST_SUITE_P(Captions, NumeroDeCaptionTest,
@@ -24,6 +24,6 @@ INSTANTIATE_TEST_SUITE_P(Captions, NumeroDeCaptionTest,
 TEST(SavedEntriesMenuCaption, CaptionsReadBackToTheirNumber)
 {
     const SavedEntriesMenu::Entry entry{12, QStringLiteral("Planilla")};
-    EXPECT_EQ(SavedEntriesMenu::Caption(entry), QStringLiteral("&12 Planilla"));
-    EXPECT_EQ(SavedEntriesMenu::NumeroDeCaption(SavedEntriesMenu::Caption(entry)), 12);
+    EXPECT_EQ(SavedEntriesMenu::caption(entry), QStringLiteral("&12 Planilla"));
+    EXPECT_EQ(SavedEntriesMenu::numberFromCaption(SavedEntriesMenu::caption(entry)), 12);
 }

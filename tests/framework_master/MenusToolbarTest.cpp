@@ -268,11 +268,11 @@ TEST_F(MenusToolbar, AMissingLibraryGivesItsTextAndTheCursorBack)
     };
     const Case cases[] = {
         {"chart button", [&] { window.Graficas->create(); },
-         "No se ha sido posible cargar la librería Gráficos: ChartLib.dll."},
-        {"chart entry", [&] { window.Graficas->open(1); }, "No se ha sido posible cargar la librería Gráficos: ChartLib.dll."},
-        {"mail", [&] { window.SpdBttnCorreoClick(); }, "No se ha sido posible cargar la librería de Correos: MailLib.dll."},
+         "No se ha sido posible cargar la librería Gráficos: libChartLib.so."},
+        {"chart entry", [&] { window.Graficas->open(1); }, "No se ha sido posible cargar la librería Gráficos: libChartLib.so."},
+        {"mail", [&] { window.SpdBttnCorreoClick(); }, "No se ha sido posible cargar la librería de Correos: libMailLib.so."},
         {"report manager", [&] { window.GenerarReportes1Click(); },
-         "No se ha sido posible cargar la librería de Reportes: ReportManager.dll."},
+         "No se ha sido posible cargar la librería de Reportes: libReportManager.so."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
