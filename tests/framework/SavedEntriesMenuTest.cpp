@@ -9,14 +9,14 @@ struct CaptionCase {
     int number;
 };
 
-class NumeroDeCaptionTest : public testing::TestWithParam<CaptionCase> {};
+class NumberFromCaptionTest : public testing::TestWithParam<CaptionCase> {};
 
-TEST_P(NumeroDeCaptionTest, ReadsTheNumberBeforeTheFirstBlank)
+TEST_P(NumberFromCaptionTest, ReadsTheNumberBeforeTheFirstBlank)
 {
     EXPECT_EQ(SavedEntriesMenu::numberFromCaption(QString::fromUtf8(GetParam().caption)), GetParam().number);
 }
 
-INSTANTIATE_TEST_SUITE_P(Captions, NumeroDeCaptionTest,
+INSTANTIATE_TEST_SUITE_P(Captions, NumberFromCaptionTest,
                          testing::Values(CaptionCase{"&12 Planilla", 12}, CaptionCase{"&7 Planilla 2026 de 3", 7},
                                          CaptionCase{"1&2 Planilla", 12}, CaptionCase{"&3", 3},
                                          CaptionCase{"Planilla", 0}, CaptionCase{"", 0}));
