@@ -23,7 +23,7 @@ MainSelect analizar(const QString &sql)
     return select;
 }
 
-QString literalDe(const rtl::Variant &value)
+QString literalOf(const rtl::Variant &value)
 {
     switch (value.type()) {
     case rtl::VarType::Empty:
@@ -67,7 +67,7 @@ QString InlineParameters(const QString &statement, const db::Params &params)
         const db::Param *param = tokens[i].kind == rtl::SqlTokenKind::Parameter
                                      ? params.FindParam(tokens.text(i).mid(1).toString())
                                      : nullptr;
-        text += param && !stamps.contains(param->Name(), Qt::CaseInsensitive) ? literalDe(param->Value())
+        text += param && !stamps.contains(param->Name(), Qt::CaseInsensitive) ? literalOf(param->Value())
                                                                                : tokens.text(i).toString();
     }
     return text;
