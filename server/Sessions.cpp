@@ -163,13 +163,14 @@ std::optional<Session> findSession(Database &db, const QString &token, int maxId
     if (token.isEmpty())
         return std::nullopt;
     const QString digest = tokenDigest(token);
-    // With the user's companies and rights, one row each, in the same statement.
+    // With the user's companies and rights, one row each, in the same statement (plain joins, so
+    // that SQLite seeks the user's rows instead of reading every user's).
     const ResultSet r = db.query(QStringLiteral("SELECT S.COD_USUA, U.TIP_USUA, S.COD_EMPR, U.FOR_FECH, S.COD_PROG, "
-                                                "S.APP_SERV, S.FEC_ULTI, U.BLO_USUA, U.MEN_BLOQ, C.COD_EMPR, C.DER_USUA "
+                                                "S.APP_SERV, S.FEC_ULTI, U.BLO_USUA, U.MEN_BLOQ, E.COD_EMPR, R.DER_USUA "
                                                 "FROM PV_SESSI S JOIN GN_USUAR U ON U.COD_USUA = S.COD_USUA "
-                                                "LEFT JOIN (SELECT R.COD_USUA, R.COD_EMPR, R.DER_USUA FROM GN_UEMPR R, "
-                                                "GN_EMPRE E WHERE E.COD_EMPR = R.COD_EMPR) C ON C.COD_USUA = S.COD_USUA "
-                                                "WHERE S.TOK_HASH = %1 AND S.FEC_SALI IS NULL ORDER BY C.COD_EMPR")
+                                                "LEFT JOIN GN_UEMPR R ON R.COD_USUA = S.COD_USUA "
+                                                "LEFT JOIN GN_EMPRE E ON E.COD_EMPR = R.COD_EMPR "
+                                                "WHERE S.TOK_HASH = %1 AND S.FEC_SALI IS NULL ORDER BY R.COD_EMPR")
                                      .arg(db.placeholder(1)),
                                  {digest});
     if (r.rows.isEmpty())
@@ -190,7 +191,7 @@ std::optional<Session> findSession(Database &db, const QString &token, int maxId
     if (s.blocked && s.blockedMessage.isEmpty())
         s.blockedMessage = QStringLiteral("El usuario %1 está bloqueado").arg(s.user);
     for (const auto &company : r.rows)
-        if (!company[9].isNull())
+        if (!company[9].isNull()) // a right in a company that exists
             s.companies.append({int(company[9].toInt()), rightsFlags(company[10])});
     return s;
 }
