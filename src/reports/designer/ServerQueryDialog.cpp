@@ -73,15 +73,19 @@ ServerQueryDialog::ServerQueryDialog(const ServerQuery &query, QStringList taken
     lblConnection->setObjectName(QStringLiteral("lblConnection"));
     form->addRow(QStringLiteral("Conexión:"), lblConnection);
 
-    layout->addWidget(new QLabel(QStringLiteral("Instrucción &SQL:"), this));
+    auto *sqlLabel = new QLabel(QStringLiteral("Instrucción &SQL:"), this);
+    layout->addWidget(sqlLabel);
     txtSQL = new QPlainTextEdit(this);
+    sqlLabel->setBuddy(txtSQL);
     txtSQL->setObjectName(QStringLiteral("txtSQL"));
     txtSQL->setFont(QFont(QStringLiteral("Monospace")));
     txtSQL->setTabChangesFocus(true);
     layout->addWidget(txtSQL, 2);
 
-    layout->addWidget(new QLabel(QStringLiteral("&Parámetros:"), this));
+    auto *paramsLabel = new QLabel(QStringLiteral("&Parámetros:"), this);
+    layout->addWidget(paramsLabel);
     tblParams = new QTableWidget(0, 3, this);
+    paramsLabel->setBuddy(tblParams);
     tblParams->setObjectName(QStringLiteral("tblParams"));
     tblParams->setHorizontalHeaderLabels({QStringLiteral("Nombre"), QStringLiteral("Tipo"), QStringLiteral("Expresión")});
     tblParams->horizontalHeader()->setStretchLastSection(true);
