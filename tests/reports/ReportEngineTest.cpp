@@ -160,6 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadDesign{"{\"version\": 1}", "Diseño de reporte inválido: no es un diseño de reporte."},
         BadDesign{"{\"format\": \"pravel-report\", \"version\": 7}", "Versión de diseño de reporte desconocida: 7."},
         BadDesign{"{\"format\": \"pravel-report\", \"version\": 1.5}", "Versión de diseño de reporte desconocida: 1.5."},
+        BadDesign{"{\"format\": \"pravel-report\", \"version\": 1e49}", "Versión de diseño de reporte desconocida: 1e+49."},
         BadDesign{"{\"format\": \"pravel-report\", \"version\": 2, \"serverQueries\": [{\"name\": \" \"}]}",
                   "Diseño de reporte inválido: valor de \"name\" en consulta 1."},
         BadDesign{"{\"format\": \"pravel-report\", \"version\": 2, \"serverQueries\": [{\"name\": \"Q\", "

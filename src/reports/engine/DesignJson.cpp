@@ -298,7 +298,8 @@ Design designFromBytes(const QByteArray &bytes)
     const Reader root(document.object(), QStringLiteral("el reporte"));
     if (root.text("format") != FormatName) invalid(QStringLiteral("no es un diseño de reporte"));
     const double version = root.number("version", 0);
-    if (version != int(version) || version < OldestVersion || version > FormatVersion)
+    // The range first: converting a huge number to int is undefined.
+    if (!(version >= OldestVersion && version <= FormatVersion) || version != int(version))
         throw rtl::Exception(QStringLiteral("Versión de diseño de reporte desconocida: %1.").arg(version));
 
     Design design;
