@@ -6,22 +6,14 @@
 #include "db/Field.h"
 #include "rtl/Exception.h"
 #include "support/ModuleConnection.h"
-#include "support/ServerSuite.h"
+#include "support/ModuleSuite.h"
 
 namespace {
 
 using reports::DynamicReports;
 
-class SavedDynamicReports : public testsupport::ServerSuite {
+class SavedDynamicReports : public testsupport::ModuleSuite {
 protected:
-    void SetUp() override
-    {
-        ServerSuite::SetUp();
-        if (IsSkipped()) return;
-        connection = testsupport::connectModule(*server);
-        ASSERT_NE(connection, nullptr);
-    }
-
     // The program code's rows as the server keeps them.
     std::unique_ptr<data::SClientDataSet> rows(const QString &program)
     {
@@ -33,7 +25,6 @@ protected:
         return ds;
     }
 
-    std::unique_ptr<data::SDCOMConnection> connection;
 };
 
 QString text(db::DataSet &ds, const char *name) { return ds.FieldByName(QString::fromLatin1(name))->AsString().trimmed(); }

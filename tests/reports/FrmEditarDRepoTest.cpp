@@ -12,7 +12,7 @@
 #include "db/Field.h"
 #include "rtl/Exception.h"
 #include "support/ModuleConnection.h"
-#include "support/ServerSuite.h"
+#include "support/ModuleSuite.h"
 #include "ui/DBEdit.h"
 #include "uisupport/ScriptedDialogs.h"
 
@@ -32,14 +32,12 @@ const QString CancelQuestion = QStringLiteral(
     "Ésto realizará la cancelación de todos las actualizaciones realizadas e incluso las modificaciones realizadas "
     "a los diseños se perderán.\rDesea continuar?.");
 
-class EditWindow : public testsupport::ServerSuite {
+class EditWindow : public testsupport::ModuleSuite {
 protected:
     void SetUp() override
     {
-        ServerSuite::SetUp();
-        if (IsSkipped()) return;
-        connection = testsupport::connectModule(*server);
-        ASSERT_NE(connection, nullptr);
+        ModuleSuite::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         program = QStringLiteral("PRGEDIT%1").arg(++programs);
         saved = std::make_unique<reports::DynamicReports>(connection.get(), program, QStringLiteral("ADMIN"));
         saved->Save(QStringLiteral("Planilla"),
@@ -76,7 +74,6 @@ protected:
     }
 
     static inline int programs = 0;
-    std::unique_ptr<data::SDCOMConnection> connection;
     QString program;
     std::unique_ptr<reports::DynamicReports> saved;
     uisupport::ScriptedDialogs dialogs;

@@ -11,7 +11,7 @@
 #include "db/Field.h"
 #include "rtl/Exception.h"
 #include "support/ModuleConnection.h"
-#include "support/ServerSuite.h"
+#include "support/ModuleSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -20,14 +20,12 @@ namespace {
 using namespace reports;
 using engine::ServerQuery;
 
-class ServerQueries : public testsupport::ServerSuite {
+class ServerQueries : public testsupport::ModuleSuite {
 protected:
     void SetUp() override
     {
-        ServerSuite::SetUp();
-        if (IsSkipped()) return;
-        connection = testsupport::connectModule(*server);
-        ASSERT_NE(connection, nullptr);
+        ModuleSuite::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         plugIn = std::make_unique<TDwFrxDBComponents>();
         plugIn->setDefaultDatabase(connection.get());
         // What the query should find, read without it.
@@ -97,7 +95,6 @@ protected:
         return list;
     }
 
-    std::unique_ptr<data::SDCOMConnection> connection;
     std::unique_ptr<TDwFrxDBComponents> plugIn;
     data::SClientDataSet all;
 };

@@ -5,7 +5,7 @@
 #include "data/SClientDataSet.h"
 #include "db/Field.h"
 #include "support/ModuleConnection.h"
-#include "support/ServerSuite.h"
+#include "support/ModuleSuite.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -14,16 +14,8 @@ namespace {
 
 using reports::WordMerges;
 
-class SavedWordMerges : public testsupport::ServerSuite {
+class SavedWordMerges : public testsupport::ModuleSuite {
 protected:
-    void SetUp() override
-    {
-        ServerSuite::SetUp();
-        if (IsSkipped()) return; // no server of that engine here
-        connection = testsupport::connectModule(*server);
-        ASSERT_NE(connection, nullptr);
-    }
-
     QString touch(const QString &name)
     {
         const QString path = dir.filePath(name);
@@ -33,7 +25,6 @@ protected:
         return path;
     }
 
-    std::unique_ptr<data::SDCOMConnection> connection;
     QTemporaryDir dir;
 };
 

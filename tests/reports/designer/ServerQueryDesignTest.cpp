@@ -15,7 +15,7 @@
 #include "rtl/Application.h"
 #include "rtl/Exception.h"
 #include "support/ModuleConnection.h"
-#include "support/ServerSuite.h"
+#include "support/ModuleSuite.h"
 #include "uisupport/ScriptedDialogs.h"
 
 #include <QAction>
@@ -35,14 +35,12 @@ using namespace reports;
 using namespace reports::designer;
 using namespace reports::engine;
 
-class DesignedQueries : public testsupport::ServerSuite {
+class DesignedQueries : public testsupport::ModuleSuite {
 protected:
     void SetUp() override
     {
-        ServerSuite::SetUp();
-        if (IsSkipped()) return;
-        connection = testsupport::connectModule(*server);
-        ASSERT_NE(connection, nullptr);
+        ModuleSuite::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         connection->setObjectName(QStringLiteral("DCOMPravel"));
         plugIn.setDefaultDatabase(connection.get());
         all = rows(QStringLiteral("SELECT COD_EMPL, NRO_CONT, FEC_ACAR FROM NM_VELSO"));
@@ -109,7 +107,6 @@ protected:
 
     DesignerModel &model() { return designer->model(); }
 
-    std::unique_ptr<data::SDCOMConnection> connection;
     TDwFrxDBComponents plugIn;
     std::unique_ptr<data::SClientDataSet> all;
     Report report;
