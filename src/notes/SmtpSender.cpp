@@ -1,6 +1,7 @@
 #include "SmtpSender.h"
 
 #include "rtl/IniFile.h"
+#include "rtl/MailHeaders.h"
 #include "rtl/UploadBuffer.h"
 #include "rtl/PravelPath.h"
 
@@ -93,6 +94,11 @@ CorreoSettings CorreoSettings::read()
 
 void SendMail(const CorreoSettings &settings, const QString &user, const QString &password, const MailMessage &message)
 {
+    // The addresses go into the envelope and the headers as they are: a line break or a second
+    // address in one would let its writer add recipients or headers.
+    for (const QString &address : {message.fromAddress, message.toAddress})
+        if (!address.isEmpty() && !rtl::IsMailAddress(address))
+            throw ESmtpError(QStringLiteral("Dirección de correo no válida: %1").arg(address.simplified()));
     std::exception_ptr failure;
     std::atomic_bool done = false;
     QEventLoop wait;

@@ -1,6 +1,7 @@
 // The mail of a note without a server: its body and how a field value becomes a topic.
 #include "notes/FieldValueText.h"
 #include "notes/NoteMessage.h"
+#include "notes/SmtpSender.h"
 
 #include "db/ClientDataSet.h"
 #include "db/Field.h"
@@ -8,6 +9,29 @@
 #include <gtest/gtest.h>
 
 using namespace notes;
+
+// Refused before any connection: the settings name a port nobody listens on, which would fail
+// with a connection error instead.
+TEST(NoteMail, AnAddressThatIsNotOneMailboxIsRefused)
+{
+    CorreoSettings settings;
+    settings.servidor = QStringLiteral("127.0.0.1");
+    settings.port = 1;
+    settings.noAuth = true;
+    for (const char *address : {"rrhh@minandina.pe\r\nBcc: otro@ejemplo.pe", "a@b.pe, c@d.pe", "Juan <j@b.pe>"}) {
+        MailMessage message;
+        message.fromAddress = QStringLiteral("rrhh@minandina.pe");
+        message.toAddress = QString::fromLatin1(address);
+        try {
+            SendMail(settings, QString(), QString(), message);
+            ADD_FAILURE() << "sent to " << address;
+        } catch (const ESmtpConnectError &) {
+            ADD_FAILURE() << "tried to connect for " << address;
+        } catch (const ESmtpError &e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Dirección de correo no válida: "))) << address;
+        }
+    }
+}
 
 TEST(NoteBody, DatePriorityAndSecondLineOnly)
 {
