@@ -122,7 +122,7 @@ void TFrmCliAncestro::InicLanguage(db::ClientDataSet &cds, const QString &codUsu
     language::TULMETClientObject service(address);
     rtl::Variant answer;
     QString error;
-    if (service.Especificacion(rtl::VarArrayOf({codLang, codProg}), answer, error) != 0) {
+    if (service.TranslationDocument(rtl::VarArrayOf({codLang, codProg}), answer, error) != 0) {
         // The service is optional: the windows keep their own texts.
         qWarning().noquote() << "Translation service:" << error;
         return;

@@ -84,7 +84,7 @@ int TULMETClientObject::Diccionario(const Variant &pDataIN, Variant &pDataOUT, Q
     });
 }
 
-int TULMETClientObject::Especificacion(const Variant &pDataIN, Variant &pDataOUT, QString &pStError)
+int TULMETClientObject::TranslationDocument(const Variant &pDataIN, Variant &pDataOUT, QString &pStError)
 {
     pDataOUT = rtl::VarArrayOf({Variant()});
     pStError.clear();

@@ -19,7 +19,7 @@ public:
     int Traducir(const rtl::Variant &pDataIN, rtl::Variant &pDataOUT, QString &pStError);
     int Diccionario(const rtl::Variant &pDataIN, rtl::Variant &pDataOUT, QString &pStError);
     // pDataIN: (language code, program code). pDataOUT: one element, the translation document.
-    int Especificacion(const rtl::Variant &pDataIN, rtl::Variant &pDataOUT, QString &pStError);
+    int TranslationDocument(const rtl::Variant &pDataIN, rtl::Variant &pDataOUT, QString &pStError);
 
 private:
     QByteArray call(const QString &operation, const QByteArray &request) const;

@@ -764,7 +764,7 @@ void TFrmNotas::ElegirArchivo()
         if (!editing(*QryGnNfile)) QryGnNfile->Edit();
         field(*QryGnNfile, "RUT_FILE").setAsString(request.fileName.trimmed());
     } catch (const rtl::Exception &e) {
-        ui::Dialogs::instance().MessageBox(QStringLiteral("Error al Eliminar la Especificación del Archivo: ") + e.message(),
+        ui::Dialogs::instance().MessageBox(QStringLiteral("Error al Eliminar la Descripción del Archivo: ") + e.message(),
                                            kTituloErrores, ui::MB_OK | ui::MB_ICONERROR);
     }
 }

@@ -100,12 +100,12 @@ protected:
     static QString address() { return "http://" + server->address() + "/SKWsUlmet.svc/soap"; }
 };
 
-TEST_F(ServiceClient, EspecificacionHandsOverTheDocumentOfTheLanguageAndProgram)
+TEST_F(ServiceClient, TranslationDocumentHandsOverTheDocumentOfTheLanguageAndProgram)
 {
     TULMETClientObject client(address());
     Variant out;
     QString error = "previous";
-    ASSERT_EQ(client.Especificacion(VarArrayOf({"en", "KNMVELSO"}), out, error), 0) << error.toStdString();
+    ASSERT_EQ(client.TranslationDocument(VarArrayOf({"en", "KNMVELSO"}), out, error), 0) << error.toStdString();
     EXPECT_TRUE(error.isEmpty());
     ASSERT_EQ(out.toArray().size(), 1);
     EXPECT_TRUE(out.toArray()[0].toString().contains("\"traducciones\""));
@@ -116,7 +116,7 @@ TEST_F(ServiceClient, ALanguageWithoutDocumentIsAnEmptyOneElementAnswer)
     TULMETClientObject client(address());
     Variant out;
     QString error;
-    EXPECT_EQ(client.Especificacion(VarArrayOf({"ES", "KNmVelso"}), out, error), 0);
+    EXPECT_EQ(client.TranslationDocument(VarArrayOf({"ES", "KNmVelso"}), out, error), 0);
     ASSERT_EQ(out.toArray().size(), 1);
     EXPECT_TRUE(rtl::VarToStr(out.toArray()[0]).isEmpty());
     EXPECT_TRUE(error.isEmpty());
@@ -128,7 +128,7 @@ TEST_F(ServiceClient, FewerThanTwoElementsFail)
     for (const Variant &in : {VarArrayOf({"EN"}), Variant("EN"), Variant()}) {
         Variant out;
         QString error;
-        EXPECT_EQ(client.Especificacion(in, out, error), 1);
+        EXPECT_EQ(client.TranslationDocument(in, out, error), 1);
         EXPECT_FALSE(error.isEmpty());
         EXPECT_EQ(out.toArray().size(), 1);
     }
@@ -162,7 +162,7 @@ TEST_F(ServiceClient, DocumentsAreWrittenByAdministratorsOnly)
     EXPECT_EQ(refusal(*server->login(TestServer::Admin).client, document), "");
     Variant out;
     QString error;
-    EXPECT_EQ(TULMETClientObject(address()).Especificacion(VarArrayOf({"FR", "KNmVelso"}), out, error), 0);
+    EXPECT_EQ(TULMETClientObject(address()).TranslationDocument(VarArrayOf({"FR", "KNmVelso"}), out, error), 0);
     EXPECT_EQ(rtl::VarToStr(out.toArray().value(0)), R"({"texto": {}})");
 }
 
@@ -180,14 +180,14 @@ TEST(ServiceEndpoint, AnEmptyAddressGoesToTheDefaultLocalAddress)
     TULMETClientObject client;
     Variant out;
     QString error;
-    ASSERT_EQ(client.Especificacion(VarArrayOf({7, "KNmVelso"}), out, error), 0) << error.toStdString();
+    ASSERT_EQ(client.TranslationDocument(VarArrayOf({7, "KNmVelso"}), out, error), 0) << error.toStdString();
     EXPECT_EQ(rtl::VarToStr(out.toArray().value(0)), "{}");
     EXPECT_EQ(endpoint.action, "\"http://tempuri.org/IKWsUlmet/GetEspecificactionByLenguage\"");
     EXPECT_TRUE(endpoint.body.contains("<LangId>7</LangId><ProgramId>KNmVelso</ProgramId>")) << endpoint.body.toStdString();
 
     // A non-zero exit code leaves the document empty.
     endpoint.answer.replace("<a:ExitCode>0<", "<a:ExitCode>3<");
-    EXPECT_EQ(client.Especificacion(VarArrayOf({7, "KNmVelso"}), out, error), 0);
+    EXPECT_EQ(client.TranslationDocument(VarArrayOf({7, "KNmVelso"}), out, error), 0);
     EXPECT_TRUE(out.toArray().value(0).isEmpty());
     EXPECT_TRUE(error.isEmpty());
 }
@@ -202,7 +202,7 @@ TEST(ServiceEndpoint, FaultsAndTransportErrorsAreResultOneWithTheirText)
     endpoint.status = 500;
     endpoint.answer = R"(<s:Envelope xmlns:s="http://schemas.xmlsoap.org/soap/envelope/"><s:Body><s:Fault>
         <faultcode>s:Server</faultcode><faultstring>Idioma no soportado</faultstring></s:Fault></s:Body></s:Envelope>)";
-    EXPECT_EQ(client.Especificacion(VarArrayOf({"EN", "KNmVelso"}), out, error), 1);
+    EXPECT_EQ(client.TranslationDocument(VarArrayOf({"EN", "KNmVelso"}), out, error), 1);
     EXPECT_EQ(error, "Idioma no soportado");
     EXPECT_EQ(out.toArray().size(), 1);
     EXPECT_EQ(client.Traducir(VarArrayOf({"hola"}), out, error), 1);
@@ -214,6 +214,6 @@ TEST(ServiceEndpoint, FaultsAndTransportErrorsAreResultOneWithTheirText)
     EXPECT_TRUE(error.contains("404")) << error.toStdString();
 
     TULMETClientObject down("http://127.0.0.1:" + QString::number(testsupport::FreePort()) + "/SKWsUlmet.svc/soap");
-    EXPECT_EQ(down.Especificacion(VarArrayOf({"EN", "KNmVelso"}), out, error), 1);
+    EXPECT_EQ(down.TranslationDocument(VarArrayOf({"EN", "KNmVelso"}), out, error), 1);
     EXPECT_TRUE(error.startsWith("No se pudo comunicar con el servicio de traducción")) << error.toStdString();
 }
