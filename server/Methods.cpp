@@ -81,7 +81,13 @@ Variant programLogin(Call &call, VariantList &args)
     const QString userCode = textArg(request, LoginRequest::User);
     call.logUser = userCode;
     const auto user = findUser(db, userCode);
-    const QString refusal = checkPassword(db, userCode, user, rtl::VarToStr(request[LoginRequest::Password]));
+    const QString sessionValue = rtl::VarToStr(request[LoginRequest::Session]).trimmed();
+    const auto menu = findSession(db, sessionValue, call.settings.sessionHours);
+    // The host's live session of the same user already proves who this is, and checking the
+    // password again would cost every window opened a password hash.
+    const bool handedOver = user && menu && menu->user == user->code;
+    const QString refusal =
+        handedOver ? QString() : checkPassword(db, userCode, user, rtl::VarToStr(request[LoginRequest::Password]));
     if (!refusal.isEmpty()) {
         setOut(args, 2, refusal);
         return 1;
@@ -135,9 +141,7 @@ Variant programLogin(Call &call, VariantList &args)
     result.replace(LoginResult::ThreadCount, 4);
     result.replace(LoginResult::Trace, false);
     setOut(args, 1, Variant(result));
-    const QString sessionValue = rtl::VarToStr(request[LoginRequest::Session]).trimmed();
-    const auto menu = findSession(db, sessionValue, call.settings.sessionHours);
-    return menu && menu->user == user->code ? 0 : 2;
+    return handedOver ? 0 : 2;
 }
 
 // The host shell's login: user and password in, the session value it hands to the modules out.

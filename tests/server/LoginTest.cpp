@@ -27,6 +27,7 @@ protected:
 TEST_F(Login, AnswersCodeByCredentialsAndSession)
 {
     const auto menu = server->login(QString::fromLatin1(testsupport::TestServer::Supervisor));
+    const auto others = server->login(QString::fromLatin1(testsupport::TestServer::Admin));
     const struct {
         const char *name;
         QString session;
@@ -35,7 +36,12 @@ TEST_F(Login, AnswersCodeByCredentialsAndSession)
     } cases[] = {
         {"menu session", menu.session, testsupport::TestServer::demoPassword(), 0},
         {"session the server never issued", QStringLiteral("f00d"), testsupport::TestServer::demoPassword(), 2},
-        {"wrong password", menu.session, QStringLiteral("nope"), 1},
+        {"no session", QString(), testsupport::TestServer::demoPassword(), 2},
+        {"wrong password without a session", QStringLiteral("f00d"), QStringLiteral("nope"), 1},
+        // The menu's session proves the user: the password is not asked again.
+        {"menu session, no password", menu.session, QString(), 0},
+        {"menu session, another password", menu.session, QStringLiteral("nope"), 0},
+        {"another user's session, wrong password", others.session, QStringLiteral("nope"), 1},
     };
     for (const auto &c : cases) {
         auto client = server->client();
