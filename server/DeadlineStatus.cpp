@@ -12,9 +12,10 @@ QString shown(QDate day) { return day.toString(QStringLiteral("dd/MM/yyyy")); }
 
 } // namespace
 
-WorkingCalendar::WorkingCalendar(QList<QDate> workingDays)
-    : m_workingDays(std::move(workingDays))
+WorkingCalendar::WorkingCalendar(QList<QDate> days, QList<QDate> workingDays)
+    : m_days(std::move(days)), m_workingDays(std::move(workingDays))
 {
+    std::sort(m_days.begin(), m_days.end());
     std::sort(m_workingDays.begin(), m_workingDays.end());
 }
 
@@ -34,31 +35,49 @@ rtl::VariantList calendarParams(int company, int calendarType, QDate first, QDat
     return {company, calendarType, rtl::DateTime::fromDate(first), rtl::DateTime::fromDate(last)};
 }
 
-WorkingCalendar fromRows(const ResultSet &r, QDate first, QDate last)
+WorkingCalendar fromRows(const ResultSet &r)
 {
-    // A missing day would silently shorten every count across it.
-    if (r.rows.size() != first.daysTo(last) + 1)
-        throw rtl::Exception(QStringLiteral("El calendario de días hábiles no cubre del %1 al %2: no se pueden contar los días")
-                                 .arg(shown(first), shown(last)));
-    QList<QDate> working;
-    for (const auto &row : r.rows)
+    QList<QDate> days, working;
+    days.reserve(r.rows.size());
+    for (const auto &row : r.rows) {
+        const QDate day = row[0].toDateTime().toDate();
+        days.append(day);
         if (rtl::VarToStr(row[1]).trimmed() == QLatin1String("H") && rtl::VarToStr(row[2]).trimmed() == QLatin1String("S"))
-            working.append(row[0].toDateTime().toDate());
-    return WorkingCalendar(working);
+            working.append(day);
+    }
+    return WorkingCalendar(days, working);
+}
+
+WorkingCalendar readCalendar(Call &call, int company, int calendarType, QDate first, QDate last)
+{
+    Database &db = call.db;
+    db.setScope(call.requireSession().scope({}));
+    return fromRows(db.clientQuery(calendarSql(db), calendarParams(company, calendarType, first, last)));
 }
 
 } // namespace
 
 WorkingCalendar WorkingCalendar::load(Call &call, int company, int calendarType, QDate first, QDate last)
 {
-    Database &db = call.db;
-    db.setScope(call.requireSession().scope({}));
-    return fromRows(db.clientQuery(calendarSql(db), calendarParams(company, calendarType, first, last)), first, last);
+    WorkingCalendar calendar = readCalendar(call, company, calendarType, first, last);
+    calendar.requireCovers(first, last);
+    return calendar;
 }
 
 WorkingCalendar WorkingCalendar::loadInternal(Database &db, int company, int calendarType, QDate first, QDate last)
 {
-    return fromRows(db.query(calendarSql(db), calendarParams(company, calendarType, first, last)), first, last);
+    WorkingCalendar calendar = fromRows(db.query(calendarSql(db), calendarParams(company, calendarType, first, last)));
+    calendar.requireCovers(first, last);
+    return calendar;
+}
+
+void WorkingCalendar::requireCovers(QDate first, QDate last) const
+{
+    const auto begin = std::lower_bound(m_days.begin(), m_days.end(), first);
+    const auto end = std::upper_bound(m_days.begin(), m_days.end(), last);
+    if (end - begin != first.daysTo(last) + 1)
+        throw rtl::Exception(QStringLiteral("El calendario de días hábiles no cubre del %1 al %2: no se pueden contar los días")
+                                 .arg(shown(first), shown(last)));
 }
 
 int WorkingCalendar::countAfter(QDate from, QDate to) const
@@ -71,6 +90,22 @@ int WorkingCalendar::countAfter(QDate from, QDate to) const
 bool WorkingCalendar::isWorkingDay(QDate day) const
 {
     return std::binary_search(m_workingDays.begin(), m_workingDays.end(), day);
+}
+
+CompanyCalendars::CompanyCalendars(Call &call, int company, QDate first, QDate last)
+    : m_call(call), m_company(company), m_first(first), m_last(last)
+{
+}
+
+CalendarReader CompanyCalendars::reader(int calendarType)
+{
+    return [this, calendarType](QDate first, QDate last) {
+        auto calendar = m_loaded.constFind(calendarType);
+        if (calendar == m_loaded.cend())
+            calendar = m_loaded.insert(calendarType, readCalendar(m_call, m_company, calendarType, m_first, m_last));
+        calendar->requireCovers(first, last);
+        return *calendar;
+    };
 }
 
 QString DeadlineSituation::text() const

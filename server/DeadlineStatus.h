@@ -4,6 +4,7 @@
 #include "Call.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <functional>
 #include <optional>
@@ -13,10 +14,14 @@ namespace server {
 // Working days within the period up to this many before the limit count as "due soon".
 constexpr int kDeadlineWarningDays = 5;
 
-// The working days of one calendar over a span of days it covers completely.
+class WorkingCalendar;
+// The calendar of the deadline over a span of days, read only when a count needs it.
+using CalendarReader = std::function<WorkingCalendar(QDate first, QDate last)>;
+
+// The days one calendar has rows for, and which of them are working days.
 class WorkingCalendar {
 public:
-    explicit WorkingCalendar(QList<QDate> workingDays);
+    WorkingCalendar(QList<QDate> days, QList<QDate> workingDays);
 
     // Reads the calendar through the call's client connection, so only the call's companies
     // are seen; a span the calendar does not cover day by day is a clear error.
@@ -24,12 +29,32 @@ public:
     // The same with the server's own connection, for the server's tasks that have no session.
     static WorkingCalendar loadInternal(Database &db, int company, int calendarType, QDate first, QDate last);
 
+    // A missing day would silently shorten every count across it: a span with one is a clear error.
+    void requireCovers(QDate first, QDate last) const;
     // Working days after from, up to and including to.
     int countAfter(QDate from, QDate to) const;
     bool isWorkingDay(QDate day) const;
 
 private:
+    QList<QDate> m_days;
     QList<QDate> m_workingDays;
+};
+
+// The calendars of one company, each read once over a span of days, for judging many deadlines
+// through the call's client connection.
+class CompanyCalendars {
+public:
+    CompanyCalendars(Call &call, int company, QDate first, QDate last);
+
+    // Reads the calendar type on first use; a span outside what it covers is the calendar's error.
+    CalendarReader reader(int calendarType);
+
+private:
+    Call &m_call;
+    int m_company;
+    QDate m_first;
+    QDate m_last;
+    QHash<int, WorkingCalendar> m_loaded;
 };
 
 // Where a deadline stands on a day, and the working days late, overdue or left.
@@ -40,9 +65,6 @@ struct DeadlineSituation {
 
     QString text() const;
 };
-
-// The calendar of the deadline over a span of days, read only when a count needs it.
-using CalendarReader = std::function<WorkingCalendar(QDate first, QDate last)>;
 
 DeadlineSituation judgeDeadline(std::optional<QDate> limit, std::optional<QDate> fulfilled, QDate today,
                                 const CalendarReader &calendar);

@@ -8,13 +8,22 @@ namespace server {
 
 namespace {
 
-const char *const kDeclarationsSql =
-    "SELECT V.COD_EMPR, V.COD_EMPL, V.NRO_CONT, V.OPO_ENTR, V.FEC_ACAR, "
-    "V.FLI_PDJJ, V.FEC_RCGR, V.FLV_ODJJ, V.FEC_RCUM, G.CAL_NORM "
-    "FROM NM_VELSO V LEFT JOIN NM_CONTR C ON C.COD_EMPR = V.COD_EMPR AND C.COD_EMPL = V.COD_EMPL "
-    "AND C.NRO_CONT = V.NRO_CONT LEFT JOIN NM_GPROT G ON G.COD_EMPR = C.COD_EMPR AND G.COD_GPRO = C.COD_GPRO "
-    "WHERE V.COD_EMPR = %1 ORDER BY V.COD_EMPL, V.NRO_CONT, V.FEC_ACAR";
+// No join and no order: the contracts' calendar types come from a second, small read, so the
+// declarations are one scan of their table.
+const char *const kDeclarationsSql = "SELECT COD_EMPR, COD_EMPL, NRO_CONT, OPO_ENTR, FEC_ACAR, "
+                                     "FLI_PDJJ, FEC_RCGR, FLV_ODJJ, FEC_RCUM FROM NM_VELSO WHERE COD_EMPR = %1";
+const char *const kCalendarTypesSql = "SELECT C.COD_EMPL, C.NRO_CONT, G.CAL_NORM FROM NM_CONTR C "
+                                      "JOIN NM_GPROT G ON G.COD_EMPR = C.COD_EMPR AND G.COD_GPRO = C.COD_GPRO "
+                                      "WHERE C.COD_EMPR = %1";
 constexpr int kKeyColumns = 5;
+constexpr int kDateColumns[] = {5, 6, 7, 8};
+
+using ContractKey = std::pair<double, QString>;
+
+ContractKey contractKey(const rtl::Variant &employee, const rtl::Variant &contract)
+{
+    return {employee.toDouble(), rtl::VarToStr(contract).trimmed()};
+}
 
 std::optional<rtl::Variant> param(const QList<rpc::Param> &params, const char *name)
 {
@@ -46,13 +55,35 @@ void put(RowSink &sink, const rtl::Variant &v)
 }
 
 // A row whose days the calendar does not cover shows why instead of a count.
-QString status(Call &call, const rtl::VariantList &row, int limit, int fulfilled, QDate today)
+QString status(const rtl::VariantList &row, int limit, int fulfilled, QDate today, const CalendarReader &calendar)
 {
     try {
-        return deadlineStatus(call, row[0].toInt(), row[9].toInt(), date(row[limit]), date(row[fulfilled]), today);
+        return judgeDeadline(date(row[limit]), date(row[fulfilled]), today, calendar).text();
     } catch (const rtl::Exception &e) {
         return e.message();
     }
+}
+
+QHash<ContractKey, int> calendarTypes(Call &call, const rtl::Variant &company)
+{
+    QHash<ContractKey, int> types;
+    const ResultSet r = call.db.clientQuery(QString::fromLatin1(kCalendarTypesSql).arg(call.db.placeholder(1)), {company});
+    for (const rtl::VariantList &row : r.rows)
+        types.insert(contractKey(row[0], row[1]), int(row[2].toInt()));
+    return types;
+}
+
+// The first and last day any deadline of the rows may count over.
+std::pair<QDate, QDate> span(const QList<rtl::VariantList> &rows, QDate today)
+{
+    QDate first = today, last = today;
+    for (const rtl::VariantList &row : rows)
+        for (const int column : kDateColumns)
+            if (const auto day = date(row[column])) {
+                first = std::min(first, *day);
+                last = std::max(last, *day);
+            }
+    return {first, last};
 }
 
 } // namespace
@@ -68,6 +99,9 @@ QByteArray openDeadlineView(Call &call, const QList<rpc::Param> &params)
     call.db.setScope(session.scope({}));
     const ResultSet r = call.db.clientQuery(QString::fromLatin1(kDeclarationsSql).arg(call.db.placeholder(1)),
                                             {company->toInt()});
+    const QHash<ContractKey, int> types = calendarTypes(call, company->toInt());
+    const auto [first, last] = span(r.rows, today);
+    CompanyCalendars calendars(call, int(company->toInt()), first, last);
     OpenAnswer answer(qint64(call.settings.maxAnswerMb) * 1024 * 1024,
                       [&](const QString &sealed) { return call.secrets.open(session.user, sealed); });
     QList<ResultColumn> columns = r.columns.mid(0, kKeyColumns);
@@ -78,7 +112,8 @@ QByteArray openDeadlineView(Call &call, const QList<rpc::Param> &params)
         answer.startRow();
         for (int i = 0; i < kKeyColumns; ++i)
             put(answer, row[i]);
-        for (const QString &text : {status(call, row, 5, 6, today), status(call, row, 7, 8, today)})
+        const CalendarReader calendar = calendars.reader(types.value(contractKey(row[1], row[2])));
+        for (const QString &text : {status(row, 5, 6, today, calendar), status(row, 7, 8, today, calendar)})
             answer.text(text.toUtf8());
         answer.endRow();
     }

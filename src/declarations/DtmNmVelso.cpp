@@ -360,11 +360,8 @@ void TDtmNmVelso::loadDeadlines()
     const db::Field *employee = field("COD_EMPL"), *contract = field("NRO_CONT"), *occasion = field("OPO_ENTR"),
                     *taken = field("FEC_ACAR"), *declared = field("SIT_DDJJ"), *reviewed = field("SIT_RRHH");
     m_deadlines.reserve(QryPlazos->RecordCount());
-    for (QryPlazos->First(); !QryPlazos->Eof(); QryPlazos->Next()) {
-        const QString key = employee->AsString() + u'|' + contract->AsString().trimmed() + u'|' + occasion->AsString() + u'|'
-            + taken->AsDateTime().toDate().toString(Qt::ISODate);
-        m_deadlines.insert(key, {declared->AsString(), reviewed->AsString()});
-    }
+    for (QryPlazos->First(); !QryPlazos->Eof(); QryPlazos->Next())
+        m_deadlines.insert(keyOf(*employee, *contract, *occasion, *taken), {declared->AsString(), reviewed->AsString()});
     QryPlazos->Close();
 }
 
@@ -372,11 +369,16 @@ void TDtmNmVelso::showOnlyPressing(bool on) { QryNmVelso->setFiltered(on); }
 
 bool TDtmNmVelso::showsOnlyPressing() const { return QryNmVelso->Filtered(); }
 
-QString TDtmNmVelso::declarationKey() const
+TDtmNmVelso::Key TDtmNmVelso::keyOf(const db::Field &employee, const db::Field &contract, const db::Field &occasion,
+                                     const db::Field &taken)
 {
-    return QStringList{field("COD_EMPL")->AsString(), field("NRO_CONT")->AsString().trimmed(), field("OPO_ENTR")->AsString(),
-                       field("FEC_ACAR")->AsDateTime().toDate().toString(Qt::ISODate)}
-        .join(QLatin1Char('|'));
+    return {employee.AsFloat(), contract.AsString().trimmed(), occasion.AsString(),
+            taken.AsDateTime().toDate().toJulianDay()};
+}
+
+TDtmNmVelso::Key TDtmNmVelso::declarationKey() const
+{
+    return keyOf(*field("COD_EMPL"), *field("NRO_CONT"), *field("OPO_ENTR"), *field("FEC_ACAR"));
 }
 
 void TDtmNmVelso::calcFields()

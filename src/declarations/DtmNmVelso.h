@@ -76,7 +76,22 @@ private:
     void setWorkingDay(const char *field, int n, const char *from);
     void calcFields();
     void loadDeadlines();
-    QString declarationKey() const;
+    // A declaration as the declarations and the deadline view both carry it.
+    struct Key {
+        double employee = 0;
+        QString contract;
+        QString occasion;
+        qint64 taken = 0; // the day of FEC_ACAR
+
+        friend bool operator==(const Key &, const Key &) = default;
+        friend size_t qHash(const Key &k, size_t seed = 0)
+        {
+            return qHashMulti(seed, k.employee, k.contract, k.occasion, k.taken);
+        }
+    };
+    static Key keyOf(const db::Field &employee, const db::Field &contract, const db::Field &occasion,
+                     const db::Field &taken);
+    Key declarationKey() const;
     void beforeEdit();
     void beforePost();
     void afterPost();
@@ -86,7 +101,7 @@ private:
 
     QString fStCodProg;
     // Declaration key -> the statuses of its presentation and its delivery.
-    QHash<QString, std::pair<QString, QString>> m_deadlines;
+    QHash<Key, std::pair<QString, QString>> m_deadlines;
     // Employee and contract -> the employee's details the rows show, read at their first showing.
     QHash<QString, rtl::VariantList> m_employees;
 };
