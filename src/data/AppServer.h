@@ -6,6 +6,8 @@
 #include "rtl/Variant.h"
 
 #include <QString>
+#include <future>
+#include <type_traits>
 
 namespace data {
 
@@ -19,6 +21,17 @@ public:
     rtl::Variant Call(const QString &method);
 
     rpc::OpenRows Open(const QString &provider, const QString &sql, const QList<rpc::Param> &params);
+    // The same open on a second connection of the session, on a thread of its own, so that it
+    // runs while this connection serves other calls; read turns the rows into what the caller
+    // keeps, on that thread, so it must touch plain values only.
+    template <typename Read>
+    auto OpenBeside(const QString &provider, const QString &sql, const QList<rpc::Param> &params, Read read)
+        -> std::future<std::invoke_result_t<Read, rpc::OpenRows &&>>
+    {
+        return std::async(std::launch::async, [client = m_client.sibling(), provider, sql, params, read] {
+            return read(client->openRows(provider, sql, params));
+        });
+    }
     QList<rpc::ApplyError> Apply(const QString &provider, const QString &sql,
                                  const QList<rpc::Change> &changes, int maxErrors);
 

@@ -258,7 +258,6 @@ TDtmNmVelso::TDtmNmVelso(QObject *owner)
                              kGnEmpreFields);
     QryGnEmpre2 = makeDataSet(this, "QryGnEmpre2", "DtsPGnEmpre", lines(kGnEmpre2Sql),
                               {{"PSM_COD_EMPR", ftSmallint}}, kGnEmpre2Fields);
-    QryPlazos = makeDataSet(this, "QryPlazos", "DtsPPlazos", {}, {company}, {});
     frxRNmVelso = CreateFrxRNmVelso(*this);
     attachRules();
 }
@@ -297,9 +296,10 @@ void TDtmNmVelso::attachRules()
     QryNmVelso->BeforePost = [this](db::DataSet &) { beforePost(); };
     QryNmVelso->AfterPost = [this](db::DataSet &) { afterPost(); };
     QryNmVelso->BeforeOpen = [this](db::DataSet &) { loadDeadlines(); };
+    QryNmVelso->AfterOpen = [this](db::DataSet &) { deadlines(); };
     QryNmVelso->OnCalcFields = [this](db::DataSet &) { calcFields(); };
     QryNmVelso->OnFilterRecord = [this](db::DataSet &, bool &accept) {
-        const auto statuses = m_deadlines.value(declarationKey());
+        const auto statuses = deadlines().value(declarationKey());
         accept = isPressing(deadlineKind(statuses.first)) || isPressing(deadlineKind(statuses.second));
     };
     QryNmVelso->OnReconcileError = data::SClientDataSet::SevenReconcileError;
@@ -349,41 +349,63 @@ void TDtmNmVelso::employeeEntered()
     QryNmContr->Close();
 }
 
-// The server counts the statuses in working days; they are read once per open of the declarations.
+// The server counts the statuses in working days, over every declaration of the company: they
+// are read once per open of the declarations, on a second connection while the declarations load.
 void TDtmNmVelso::loadDeadlines()
 {
+    if (m_pendingDeadlines.valid()) m_pendingDeadlines.wait(); // the read of the previous open
     m_deadlines.clear();
     m_employees.clear();
-    reopen(*QryPlazos, {currentCompany()});
-    // Every declaration of the company passes here: the fields are found once.
-    const auto field = [this](const char *name) { return QryPlazos->FieldByName(QString::fromLatin1(name)); };
-    const db::Field *employee = field("COD_EMPL"), *contract = field("NRO_CONT"), *occasion = field("OPO_ENTR"),
-                    *taken = field("FEC_ACAR"), *declared = field("SIT_DDJJ"), *reviewed = field("SIT_RRHH");
-    m_deadlines.reserve(QryPlazos->RecordCount());
-    for (QryPlazos->First(); !QryPlazos->Eof(); QryPlazos->Next())
-        m_deadlines.insert(keyOf(*employee, *contract, *occasion, *taken), {declared->AsString(), reviewed->AsString()});
-    QryPlazos->Close();
+    const QList<rpc::Param> company{{QStringLiteral("P_COD_EMPR"), rpc::FieldType::SmallInt, currentCompany()}};
+    m_pendingDeadlines =
+        QryNmVelso->RemoteServer()->AppServer().OpenBeside(QStringLiteral("DtsPPlazos"), QString(), company, readDeadlines);
+}
+
+// Runs on the read's own thread.
+TDtmNmVelso::Deadlines TDtmNmVelso::readDeadlines(rpc::OpenRows rows)
+{
+    const auto column = [&](const char *name) {
+        for (qsizetype i = 0; i < rows.fields.size(); ++i)
+            if (rows.fields[i].name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return size_t(i);
+        throw rtl::Exception(QStringLiteral("Falta el campo %1 en los plazos del servidor").arg(QLatin1String(name)));
+    };
+    const size_t employee = column("COD_EMPL"), contract = column("NRO_CONT"), occasion = column("OPO_ENTR"),
+                 taken = column("FEC_ACAR"), declared = column("SIT_DDJJ"), reviewed = column("SIT_RRHH");
+    Deadlines deadlines;
+    deadlines.reserve(qsizetype(rows.rows.size()));
+    for (const std::vector<rtl::Variant> &row : rows.rows)
+        deadlines.insert(keyOf(row[employee], row[contract], row[occasion], row[taken]),
+                         {rtl::VarToStr(row[declared]), rtl::VarToStr(row[reviewed])});
+    return deadlines;
+}
+
+// Waits for the read under way, if any; its failure fails the open that started it.
+const TDtmNmVelso::Deadlines &TDtmNmVelso::deadlines()
+{
+    if (m_pendingDeadlines.valid()) m_deadlines = m_pendingDeadlines.get();
+    return m_deadlines;
 }
 
 void TDtmNmVelso::showOnlyPressing(bool on) { QryNmVelso->setFiltered(on); }
 
 bool TDtmNmVelso::showsOnlyPressing() const { return QryNmVelso->Filtered(); }
 
-TDtmNmVelso::Key TDtmNmVelso::keyOf(const db::Field &employee, const db::Field &contract, const db::Field &occasion,
-                                     const db::Field &taken)
+TDtmNmVelso::Key TDtmNmVelso::keyOf(const rtl::Variant &employee, const rtl::Variant &contract,
+                                     const rtl::Variant &occasion, const rtl::Variant &taken)
 {
-    return {employee.AsFloat(), contract.AsString().trimmed(), occasion.AsString(),
-            taken.AsDateTime().toDate().toJulianDay()};
+    return {employee.isNull() ? 0.0 : employee.toDouble(), rtl::VarToStr(contract).trimmed(), rtl::VarToStr(occasion),
+            taken.isNull() ? 0 : taken.toDateTime().toDate().toJulianDay()};
 }
 
 TDtmNmVelso::Key TDtmNmVelso::declarationKey() const
 {
-    return keyOf(*field("COD_EMPL"), *field("NRO_CONT"), *field("OPO_ENTR"), *field("FEC_ACAR"));
+    return keyOf(field("COD_EMPL")->Value(), field("NRO_CONT")->Value(), field("OPO_ENTR")->Value(),
+                 field("FEC_ACAR")->Value());
 }
 
 void TDtmNmVelso::calcFields()
 {
-    const auto statuses = m_deadlines.value(declarationKey());
+    const auto statuses = deadlines().value(declarationKey());
     field("DtfSitDdjj")->setAsString(statuses.first);
     field("DtfSitRrhh")->setAsString(statuses.second);
     field("DtfCalNorm")->setAsInteger(0);

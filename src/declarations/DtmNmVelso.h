@@ -2,12 +2,14 @@
 // The data module of the sworn asset declarations: the declaration table with its rules (contract
 // fill-in, names, deadline dates on the company's calendar, audit stamps), the auxiliary datasets
 // behind them and the deadline notices.
+#include "rpc/Answers.h"
 #include "rtl/NoticeText.h"
 #include "rtl/Variant.h"
 
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <future>
 
 namespace db {
 class DataSet;
@@ -58,8 +60,6 @@ public:
     data::SClientDataSet *QryCorreo;
     data::SClientDataSet *QryGnEmpre;
     data::SClientDataSet *QryGnEmpre2;
-    // The server's view of the deadline statuses of the company's declarations.
-    data::SClientDataSet *QryPlazos;
     // The declaration report on QryNmVelso and QryGnEmpre2.
     reports::Report *frxRNmVelso;
 
@@ -75,7 +75,6 @@ private:
     void employeeEntered();
     void setWorkingDay(const char *field, int n, const char *from);
     void calcFields();
-    void loadDeadlines();
     // A declaration as the declarations and the deadline view both carry it.
     struct Key {
         double employee = 0;
@@ -89,8 +88,13 @@ private:
             return qHashMulti(seed, k.employee, k.contract, k.occasion, k.taken);
         }
     };
-    static Key keyOf(const db::Field &employee, const db::Field &contract, const db::Field &occasion,
-                     const db::Field &taken);
+    // Declaration key -> the statuses of its presentation and its delivery.
+    using Deadlines = QHash<Key, std::pair<QString, QString>>;
+    static Key keyOf(const rtl::Variant &employee, const rtl::Variant &contract, const rtl::Variant &occasion,
+                     const rtl::Variant &taken);
+    static Deadlines readDeadlines(rpc::OpenRows rows);
+    void loadDeadlines();
+    const Deadlines &deadlines();
     Key declarationKey() const;
     void beforeEdit();
     void beforePost();
@@ -100,8 +104,9 @@ private:
     rtl::Variant callServer(const QString &method, rtl::VariantList &args) const;
 
     QString fStCodProg;
-    // Declaration key -> the statuses of its presentation and its delivery.
-    QHash<Key, std::pair<QString, QString>> m_deadlines;
+    // The server's deadline statuses of the company's declarations, read beside the declarations.
+    std::future<Deadlines> m_pendingDeadlines;
+    Deadlines m_deadlines;
     // Employee and contract -> the employee's details the rows show, read at their first showing.
     QHash<QString, rtl::VariantList> m_employees;
 };

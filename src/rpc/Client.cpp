@@ -34,6 +34,17 @@ Client::Client(const QString &address, bool tls) : m_http(std::make_unique<HttpS
 
 Client::~Client() = default;
 
+std::unique_ptr<Client> Client::sibling() const
+{
+    auto client = std::make_unique<Client>(m_url);
+    client->setServer(m_progId, m_classId);
+    client->m_session = m_session;
+    client->m_caFile = m_caFile;
+    client->m_timeoutMs = m_timeoutMs;
+    client->m_maxAnswerBytes = m_maxAnswerBytes;
+    return client;
+}
+
 void Client::setServer(const QString &progId, const QString &classId)
 {
     m_progId = progId;

@@ -24,6 +24,9 @@ public:
     Client &operator=(const Client &) = delete;
 
     const QString &url() const { return m_url; }
+    // A second connection to the same server in the same session, for a call made on another
+    // thread beside this one's.
+    std::unique_ptr<Client> sibling() const;
     // The remote data module every call names.
     void setServer(const QString &progId, const QString &classId = QString());
     // The session token sent with every call; a login answer replaces it.

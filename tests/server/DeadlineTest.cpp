@@ -1,5 +1,7 @@
 #include "ServerTest.h"
 
+#include <algorithm>
+
 namespace {
 
 using rtl::DateTime;
@@ -83,8 +85,12 @@ class DeadlineView : public ServerTest {};
 TEST_F(DeadlineView, ListsBothStatusesOfEachDeclaration)
 {
     auto admin = server->login();
-    const rpc::OpenResult r = deadlineView(*admin.client, 1, QDate(2024, 3, 21));
+    rpc::OpenResult r = deadlineView(*admin.client, 1, QDate(2024, 3, 21));
     ASSERT_EQ(r.rows.size(), 2);
+    // The view promises no order.
+    std::sort(r.rows.begin(), r.rows.end(), [](const VariantList &a, const VariantList &b) {
+        return a[2].toString() < b[2].toString();
+    });
     ASSERT_EQ(r.fields.size(), 7);
     EXPECT_EQ(r.fields[5].name, QStringLiteral("SIT_DDJJ"));
     EXPECT_EQ(r.rows[0][2].toString().trimmed(), QStringLiteral("C1-001"));
