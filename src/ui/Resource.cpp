@@ -2,14 +2,15 @@
 
 #include <QFile>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QSvgRenderer>
 
 namespace ui {
 
-QPixmap resourcePixmap(const QString &name, QSize size)
+namespace {
+
+QPixmap render(const QString &path, QSize size)
 {
-    const QString path = QStringLiteral(":/pravel/") + name;
-    if (!QFile::exists(path)) return QPixmap();
     QSvgRenderer svg(path);
     if (!svg.isValid()) {
         QPixmap picture(path);
@@ -19,6 +20,22 @@ QPixmap resourcePixmap(const QString &name, QSize size)
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
     svg.render(&painter);
+    return picture;
+}
+
+} // namespace
+
+QPixmap resourcePixmap(const QString &name, QSize size)
+{
+    const QString path = QStringLiteral(":/pravel/") + name;
+    if (!QFile::exists(path)) return QPixmap();
+    // Windows open and close many times in a session: each picture is drawn once.
+    const QString key = QStringLiteral("pravel:%1:%2x%3").arg(name).arg(size.width()).arg(size.height());
+    QPixmap picture;
+    if (!QPixmapCache::find(key, &picture)) {
+        picture = render(path, size);
+        QPixmapCache::insert(key, picture);
+    }
     return picture;
 }
 
