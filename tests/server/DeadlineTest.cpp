@@ -81,6 +81,41 @@ rpc::OpenResult deadlineView(rpc::Client &client, int company, QDate day)
 
 class DeadlineView : public ServerTest {};
 
+// The view reads each calendar once for all its rows; it must judge every declaration as the
+// function does, on days that need counts and on one beyond the calendar.
+TEST_F(Deadlines, ViewAgreesWithTheFunctionOnEveryDeclaration)
+{
+    auto admin = server->login();
+    const rpc::OpenResult declarations =
+        admin.client->open(QStringLiteral("DtsPNmVelso"), QStringLiteral("SELECT * FROM NM_VELSO WHERE COD_EMPR = 1"));
+    const auto column = [&](const char *name) {
+        for (qsizetype i = 0; i < declarations.fields.size(); ++i)
+            if (declarations.fields[i].name == QLatin1String(name)) return i;
+        return qsizetype(-1);
+    };
+    const auto date = [](const Variant &v) { return v.isNull() ? std::nullopt : std::optional(v.toDateTime().toDate()); };
+    for (const QDate day : {QDate(2024, 3, 21), QDate(2024, 3, 26), QDate(2024, 7, 15), QDate(2028, 1, 10)}) {
+        const rpc::OpenResult view = deadlineView(*admin.client, 1, day);
+        ASSERT_EQ(view.rows.size(), declarations.rows.size());
+        for (const VariantList &row : declarations.rows) {
+            const auto shown = std::find_if(view.rows.cbegin(), view.rows.cend(), [&](const VariantList &r) {
+                return r[2].toString() == row[column("NRO_CONT")].toString();
+            });
+            ASSERT_NE(shown, view.rows.cend());
+            const struct {
+                const char *limit, *fulfilled;
+                int status;
+            } deadlines[] = {{"FLI_PDJJ", "FEC_RCGR", 5}, {"FLV_ODJJ", "FEC_RCUM", 6}};
+            for (const auto &d : deadlines) {
+                const auto [error, answer] = status(*admin.client, date(row[column(d.limit)]),
+                                                    date(row[column(d.fulfilled)]), day);
+                EXPECT_EQ((*shown)[d.status].toString().toStdString(), (error.isEmpty() ? answer : error).toStdString())
+                    << day.toString(Qt::ISODate).toStdString() << " " << d.limit;
+            }
+        }
+    }
+}
+
 // The demo declarations of company 1: limits on 21/03/2024 and 24/06/2024, neither fulfilled.
 TEST_F(DeadlineView, ListsBothStatusesOfEachDeclaration)
 {
