@@ -21,7 +21,8 @@
 
 namespace {
 
-constexpr int Rounds = 5;
+// Small opens take tens of milliseconds, where the machine's noise is largest: more rounds.
+int roundsFor(int declarations) { return declarations <= 10000 ? 15 : 5; }
 constexpr double Goal = 2.0;
 
 const char16_t *utf16(const QString &text) { return reinterpret_cast<const char16_t *>(text.utf16()); }
@@ -61,11 +62,12 @@ void measure(int declarations)
                           [&] { session = server.login(QString::fromLatin1(testsupport::TestServer::Admin)).session; },
                           [] { KOpUnLoadDll(); }};
     bench::Measure direct{[&] { return bench::SelectDirectly(server.database(), statement); }};
-    bench::Interleave(Rounds, {&window, &direct});
+    const int rounds = roundsFor(declarations);
+    bench::Interleave(rounds, {&window, &direct});
     std::printf("%d declarations (%d in the window, %d directly): load call to first rows painted %.1f ms, "
                 "direct SQLite %.1f ms, ratio %.2f (goal <= %.1f), medians of %d interleaved rounds\n",
                 declarations, window.rows, direct.rows, window.median(), direct.median(),
-                window.median() / direct.median(), Goal, Rounds);
+                window.median() / direct.median(), Goal, rounds);
 }
 
 } // namespace
