@@ -276,6 +276,12 @@ int ClientDataSet::ApplyUpdates(int maxErrors)
     const auto sent = orderedChanges();
     const ApplyResult result = provider->apply(m_commandText, Delta(), maxErrors);
     reconcile(sent, result);
+    if (AfterApplyUpdates) AfterApplyUpdates(*this);
+    for (const auto &written : sent) {
+        const int index = m_changes.count(written.first) ? -1 : rowIndexOf(written.first);
+        if (index >= 0) rows()[size_t(index)].computed.reset();
+    }
+    rowsChanged();
     return int(result.Errors.size());
 }
 

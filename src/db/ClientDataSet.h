@@ -73,6 +73,9 @@ public:
     // of rejected rows. maxErrors -1: no limit.
     int ApplyUpdates(int maxErrors);
     std::function<void(ClientDataSet &, ReconcileError &, UpdateKind, ReconcileAction &)> OnReconcileError;
+    // After an apply that sent changes; then the rows written compute their calculated fields
+    // again, since what the server holds now may change them.
+    std::function<void(ClientDataSet &)> AfterApplyUpdates;
 
     // --- the data as a value and as a file (the XML data packet)
     ClientData Data() const;

@@ -297,6 +297,8 @@ void TDtmNmVelso::attachRules()
     QryNmVelso->AfterPost = [this](db::DataSet &) { afterPost(); };
     QryNmVelso->BeforeOpen = [this](db::DataSet &) { loadDeadlines(); };
     QryNmVelso->AfterOpen = [this](db::DataSet &) { deadlines(); };
+    // The server counts the statuses of what it holds: a save is counted once it is written.
+    QryNmVelso->AfterApplyUpdates = [this](db::ClientDataSet &) { loadDeadlines(); };
     QryNmVelso->OnCalcFields = [this](db::DataSet &) { calcFields(); };
     QryNmVelso->OnFilterRecord = [this](db::DataSet &, bool &accept) {
         const auto statuses = deadlines().value(declarationKey());
@@ -452,7 +454,6 @@ void TDtmNmVelso::beforePost()
 // Users rely on the notice once the human-resources dates are set.
 void TDtmNmVelso::afterPost()
 {
-    loadDeadlines();
     if (noticeDue()) EnviarAvisos(QStringLiteral("RE"));
 }
 

@@ -892,6 +892,24 @@ TEST_F(DeadlineWatch, ToggleShowsOnlyOverdueAndDueSoonDeclarations)
     EXPECT_EQ(w->Panel4->text(), "8");
 }
 
+// The server counts what it holds: a saved declaration shows its new status once it is written.
+TEST_F(DeadlineWatch, ASavedDeclarationShowsItsNewStatus)
+{
+    TFrmNmVelso *w = load();
+    ASSERT_NE(w, nullptr);
+    listAll(*w);
+    db::DataSet &velso = *w->MainDataSet();
+    ASSERT_TRUE(velso.Locate(QStringLiteral("NRO_CONT"), QStringLiteral("C1-004")));
+    const db::Field *status = velso.FieldByName(QStringLiteral("DtfSitDdjj"));
+    EXPECT_EQ(status->AsString(), "En plazo");
+    velso.Edit();
+    velso.FieldByName(QStringLiteral("FEC_RCGR"))->setAsDateTime(rtl::DateTime::fromDate(today()));
+    velso.Post();
+    EXPECT_EQ(status->AsString(), "Cumplido");
+    QApplication::processEvents();
+    EXPECT_EQ(w->findChild<ui::DBEdit *>(QStringLiteral("DBEdtSitDdjj"))->text(), "Cumplido");
+}
+
 // The module's saved queries are written when missing and a user's own of the same name stays.
 TEST_F(DeadlineWatch, ShippedQueriesLeaveTheUsersOwnAlone)
 {
