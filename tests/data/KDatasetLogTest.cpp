@@ -215,8 +215,11 @@ INSTANTIATE_TEST_SUITE_P(
                     PlainTableCase{"select v.cod_empl as from_id, v.* from nm_velso v where v.COD_EMPR = 1",
                                    "nm_velso"}));
 
+// A suite of its own, so a server of its own: the other suites' deletes leave company 1 no rows.
+class AuditRewatch : public AuditTrail {};
+
 // Handlers left on a dataset by an earlier watch stay quiet: one row per delete.
-TEST_F(AuditTrail, WatchingADataSetAgainWritesOneRow)
+TEST_F(AuditRewatch, WatchingADataSetAgainWritesOneRow)
 {
     auto first = watched();
     data::SClientDataSet other;
