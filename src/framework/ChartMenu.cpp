@@ -11,15 +11,6 @@
 
 namespace framework {
 
-namespace {
-
-const char16_t *wide(const QString &text)
-{
-    return reinterpret_cast<const char16_t *>(text.utf16());
-}
-
-} // namespace
-
 ChartMenu::ChartMenu(TfrmFormaMaestro &window, QMenu *parent)
     : QObject(&window)
     , m_window(window)
@@ -54,7 +45,7 @@ void ChartMenu::create()
     const QString user = rtl::Session().gStCodUsua;
     const QString program = rtl::Session().gStNomProg;
     m_library.call<suite::FGenerarGrafica>("FGenerarGrafica", intptr_t(m_window.window()), m_window.DCOMCnction,
-                                           m_window.MainQuery(), wide(user), wide(program));
+                                           m_window.MainQuery(), suite::wide(user), suite::wide(program));
     rebuild();
 }
 
@@ -62,7 +53,7 @@ void ChartMenu::open(int number)
 {
     const QString program = rtl::Session().gStNomProg;
     m_library.call<suite::FAbrirGraficaDinamica>("FAbrirGraficaDinamica", intptr_t(m_window.window()), m_window.DCOMCnction,
-                                                 int16_t(number), m_window.MainQuery(), wide(program));
+                                                 int16_t(number), m_window.MainQuery(), suite::wide(program));
     // The chart window may have saved it under another name.
     rebuild();
 }
@@ -71,7 +62,7 @@ void ChartMenu::edit()
 {
     const QString program = rtl::Session().gStNomProg;
     m_library.call<suite::FEditarGraficaDinamica>("FEditarGraficaDinamica", intptr_t(m_window.window()), m_window.DCOMCnction,
-                                                  wide(program));
+                                                  suite::wide(program));
     rebuild();
 }
 
@@ -79,7 +70,7 @@ void ChartMenu::remove()
 {
     const QString program = rtl::Session().gStNomProg;
     m_library.call<suite::FEliminarGraficaDinamica>("FEliminarGraficaDinamica", intptr_t(m_window.window()),
-                                                    m_window.DCOMCnction, wide(program));
+                                                    m_window.DCOMCnction, suite::wide(program));
     rebuild();
 }
 

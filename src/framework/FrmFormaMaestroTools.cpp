@@ -19,23 +19,15 @@
 
 namespace framework {
 
-namespace {
-
-const char16_t *wide(const QString &text)
-{
-    return reinterpret_cast<const char16_t *>(text.utf16());
-}
-
-} // namespace
-
 void TfrmFormaMaestro::SpdBttnCorreoClick()
 {
     const rtl::SessionGlobals &session = rtl::Session();
     data::SClientDataSet *main = MainQuery();
     // The library runs the statement on its own: the values of its parameters go in as literals.
     const QString sql = main ? InlineParameters(main->CommandText(), main->Params()) : QString();
-    m_mailLib.call<suite::FGenerarCorreo>("FGenerarCorreo", intptr_t(window()), DCOMCnction, wide(session.gStNomProg),
-                                          wide(sql), wide(session.gStPassWord), wide(session.gStCodUsua));
+    m_mailLib.call<suite::FGenerarCorreo>("FGenerarCorreo", intptr_t(window()), DCOMCnction,
+                                          suite::wide(session.gStNomProg), suite::wide(sql),
+                                          suite::wide(session.gStPassWord), suite::wide(session.gStCodUsua));
 }
 
 void TfrmFormaMaestro::GenerarReportes1Click()

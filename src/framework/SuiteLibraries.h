@@ -2,6 +2,8 @@
 // The functions the master form looks up in the suite's chart, mail and report manager
 // libraries, one signature for the caller and the library alike. Texts are UTF-16 and
 // NUL-terminated; the window is the application window's handle (its QWidget pointer).
+#include <QString>
+
 #include <cstdint>
 
 namespace data {
@@ -24,5 +26,11 @@ using FEliminarGraficaDinamica = void (*)(intptr_t window, data::SDCOMConnection
 using FGenerarCorreo = void (*)(intptr_t window, data::SDCOMConnection *server, const char16_t *program,
                                 const char16_t *sql, const char16_t *password, const char16_t *user);
 using MostrarPantalla = void (*)();
+
+// text as the libraries take it; valid while text lives unchanged.
+inline const char16_t *wide(const QString &text)
+{
+    return reinterpret_cast<const char16_t *>(text.utf16());
+}
 
 } // namespace framework::suite
