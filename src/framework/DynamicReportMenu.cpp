@@ -1,6 +1,7 @@
 #include "DynamicReportMenu.h"
 
 #include "FrmFormaMaestro.h"
+#include "FrozenDisplay.h"
 #include "SavedEntriesMenu.h"
 
 #include "db/DataSet.h"
@@ -13,7 +14,6 @@
 #include "ui/SpeedButton.h"
 
 #include <QMenu>
-#include <QScopeGuard>
 
 namespace framework {
 
@@ -65,13 +65,7 @@ template <typename F> void DynamicReportMenu::onFirstRow(F body)
         body();
         return;
     }
-    rows->DisableControls();
-    const db::Bookmark kept = rows->GetBookmark();
-    const auto restore = qScopeGuard([rows, kept] {
-        if (rows->Active() && rows->BookmarkValid(kept))
-            rows->GotoBookmark(kept);
-        rows->EnableControls();
-    });
+    const KeptRow kept(*rows);
     rows->First();
     body();
 }

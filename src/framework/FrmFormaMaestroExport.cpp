@@ -5,6 +5,7 @@
 #include "FilterStatements.h"
 #include "FrmExcelex.h"
 #include "FrmGnAcerc.h"
+#include "FrozenDisplay.h"
 #include "HelpDocument.h"
 #include "SqlText.h"
 
@@ -303,12 +304,7 @@ void TfrmFormaMaestro::Texto1Click()
         if (field->FieldKind() == db::fkData && (isAuditor() || !stampColumns().contains(field->FieldName().toUpper())))
             fields << field;
     QString text;
-    main->DisableControls();
-    const db::Bookmark kept = main->GetBookmark();
-    const auto restore = qScopeGuard([&] {
-        if (main->BookmarkValid(kept)) main->GotoBookmark(kept);
-        main->EnableControls();
-    });
+    const KeptRow kept(*main);
     for (main->First(); !main->Eof(); main->Next()) {
         QStringList values;
         for (const db::Field *field : fields) values << field->AsString();
