@@ -17,17 +17,13 @@ ChartMenu::ChartMenu(TfrmFormaMaestro &window, QMenu *parent)
     , m_library(QString::fromLatin1(suite::ChartLibrary),
                 QStringLiteral("No se ha sido posible cargar la librería Gráficos: %1."))
 {
-    auto *menu = parent->addMenu(QStringLiteral("&Graficas"));
-    menu->setObjectName(QStringLiteral("Graficas1"));
-    m_entries = new SavedEntriesMenu(*menu, *window.CdsTemporal,
+    m_entries = new SavedEntriesMenu(*parent, QStringLiteral("&Graficas"), QStringLiteral("Graficas1"), *window.CdsTemporal,
                                      {QStringLiteral(" SELECT * FROM GN_DGRAF  WHERE FOR_DGRA = :P_FOR_DGRA "),
                                       QStringLiteral("P_FOR_DGRA"), QStringLiteral("RMT_DGRA"), QStringLiteral("NOM_DGRA")});
     m_entries->OnInsert = [this] { create(); };
     m_entries->OnRemove = [this] { remove(); };
     m_entries->OnEdit = [this] { edit(); };
     m_entries->OnOpen = [this](int number) { open(number); };
-    // The fixed entries only: the saved charts are read from the first query on.
-    m_entries->rebuild(nullptr);
 }
 
 QMenu *ChartMenu::Menu() const

@@ -30,22 +30,17 @@ void iniciar(reports::TFrmUDRepor &frm, TfrmFormaMaestro &window)
 
 } // namespace
 
-DynamicReportMenu::DynamicReportMenu(TfrmFormaMaestro &window, QMenu *parent, QAction *before)
+DynamicReportMenu::DynamicReportMenu(TfrmFormaMaestro &window, QMenu *parent)
     : QObject(&window)
     , fWindow(window)
 {
-    auto *menu = new QMenu(QStringLiteral("&Reportes"), parent);
-    menu->setObjectName(QStringLiteral("Reportes1"));
-    parent->insertMenu(before, menu);
-    fEntries = new SavedEntriesMenu(*menu, *window.CdsTemporal,
+    fEntries = new SavedEntriesMenu(*parent, QStringLiteral("&Reportes"), QStringLiteral("Reportes1"), *window.CdsTemporal,
                                     {QStringLiteral(" SELECT * FROM GN_DREPO  WHERE UPPER(FOR_DREP) = UPPER(:P_FOR_DREP) "),
                                      QStringLiteral("P_FOR_DREP"), QStringLiteral("RMT_DREP"), QStringLiteral("NOM_DREP")});
     fEntries->OnInsert = [this] { insert(); };
     fEntries->OnRemove = [this] { remove(); };
     fEntries->OnEdit = [this] { edit(); };
     fEntries->OnOpen = [this](int number) { open(number); };
-    // The fixed entries only: the saved reports are read once the window is connected and queried.
-    fEntries->rebuild(nullptr);
 }
 
 QMenu *DynamicReportMenu::Menu() const

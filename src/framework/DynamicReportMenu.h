@@ -3,7 +3,6 @@
 // saved report of the program, which shows it over the window's rows.
 #include <QObject>
 
-class QAction;
 class QMenu;
 
 namespace framework {
@@ -14,8 +13,8 @@ class TfrmFormaMaestro;
 class DynamicReportMenu : public QObject {
     Q_OBJECT
 public:
-    // The submenu goes into parent before `before` (at the end when it is null).
-    DynamicReportMenu(TfrmFormaMaestro &window, QMenu *parent, QAction *before);
+    // The submenu goes at the end of parent.
+    DynamicReportMenu(TfrmFormaMaestro &window, QMenu *parent);
 
     QMenu *Menu() const;
     // Lists the saved reports again after the fixed entries.

@@ -475,7 +475,7 @@ void TfrmFormaMaestro::buildToolsMenu()
     Correo1 = menuItem(Herramientas1, QStringLiteral("Correo1"), QStringLiteral("&Correo"), guarded([this] { SpdBttnCorreoClick(); }));
     withPicture(Correo1, QStringLiteral("correo"));
     Herramientas1->addSeparator();
-    ReportesDinamicos = new DynamicReportMenu(*this, Herramientas1, nullptr);
+    ReportesDinamicos = new DynamicReportMenu(*this, Herramientas1);
     withPicture(ReportesDinamicos->Menu()->menuAction(), QStringLiteral("reportes"));
     Graficas = new ChartMenu(*this, Herramientas1);
     withPicture(Graficas->Menu()->menuAction(), QStringLiteral("graficas"));

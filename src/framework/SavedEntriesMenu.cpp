@@ -12,6 +12,24 @@
 
 namespace framework {
 
+namespace {
+
+QMenu &addSubmenu(QMenu &parent, const QString &caption, const QString &name)
+{
+    QMenu *menu = parent.addMenu(caption);
+    menu->setObjectName(name);
+    return *menu;
+}
+
+} // namespace
+
+SavedEntriesMenu::SavedEntriesMenu(QMenu &parent, const QString &caption, const QString &name,
+                                   data::SClientDataSet &temporal, Source source)
+    : SavedEntriesMenu(addSubmenu(parent, caption, name), temporal, std::move(source))
+{
+    rebuild(nullptr);
+}
+
 SavedEntriesMenu::SavedEntriesMenu(QMenu &menu, data::SClientDataSet &temporal, Source source)
     : QObject(&menu)
     , fMenu(menu)

@@ -3,9 +3,10 @@
 // entries "&Insertar", "&Eliminar", "E&ditar" and, after a separator, one entry per saved
 // definition of the program, captioned "&" + number + " " + name in the order the server lists them.
 //
-// Use: give the submenu, the window's general-purpose dataset (on "DtsPTemporal") and the statement
-// with its one parameter; set the handlers; call rebuild() with the submenu's toolbar button
-// whenever the saved definitions may have changed.
+// Use: give the parent menu with the submenu's caption and object name, the window's
+// general-purpose dataset (on "DtsPTemporal") and the statement with its one parameter; set the
+// handlers; call rebuild() with the submenu's toolbar button whenever the saved definitions may
+// have changed.
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -35,8 +36,10 @@ public:
         QString name;
     };
 
-    // Owned by menu; temporal must outlive it.
-    SavedEntriesMenu(QMenu &menu, data::SClientDataSet &temporal, Source source);
+    // Adds the submenu at the end of parent, with the fixed entries only: the saved definitions
+    // are read from the first rebuild() on. Owned by the submenu; temporal must outlive it.
+    SavedEntriesMenu(QMenu &parent, const QString &caption, const QString &name, data::SClientDataSet &temporal,
+                     Source source);
 
     std::function<void()> OnInsert;
     std::function<void()> OnRemove;
@@ -55,6 +58,7 @@ public:
     static int numberFromCaption(const QString &caption);
 
 private:
+    SavedEntriesMenu(QMenu &menu, data::SClientDataSet &temporal, Source source);
     QList<Entry> readEntries();
 
     QMenu &fMenu;

@@ -50,17 +50,14 @@ WordMergeMenu::WordMergeMenu(TfrmFormaMaestro &window, QMenu *parent)
     : QObject(&window)
     , fWindow(window)
 {
-    QMenu *menu = parent->addMenu(QStringLiteral("Combinación con &Word"));
-    menu->setObjectName(QStringLiteral("CombinacionconWord1"));
-    fEntries = new SavedEntriesMenu(*menu, *window.CdsTemporal,
+    fEntries = new SavedEntriesMenu(*parent, QStringLiteral("Combinación con &Word"), QStringLiteral("CombinacionconWord1"),
+                                    *window.CdsTemporal,
                                     {QStringLiteral(" SELECT * FROM GN_CWORD  WHERE FOR_CWOR = :P_FOR_CWOR "),
                                      QStringLiteral("P_FOR_CWOR"), QStringLiteral("RMT_CWOR"), QStringLiteral("NOM_CWOR")});
     fEntries->OnInsert = [this] { insert(); };
     fEntries->OnRemove = [this] { remove(); };
     fEntries->OnEdit = [this] { edit(); };
     fEntries->OnOpen = [this](int number) { open(number); };
-    // The fixed entries only: the saved merges are read from the first query on.
-    fEntries->rebuild(nullptr);
 }
 
 WordMergeMenu::~WordMergeMenu()
