@@ -77,5 +77,5 @@ PRAVEL_EXPORT const char16_t *StandInCalls()
 {
     static QString joined;
     joined = calls().join(QLatin1Char('\n'));
-    return reinterpret_cast<const char16_t *>(joined.utf16());
+    return framework::suite::wide(joined);
 }
