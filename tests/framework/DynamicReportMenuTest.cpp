@@ -2,7 +2,7 @@
 // the fixed entries, the saved reports listed from the first query on, a saved report opened by
 // the number of its caption over the window's rows (read back from its PDF), and the list rebuilt
 // after a report was created.
-#include "support/WindowSuite.h"
+#include "framework_master/MasterWindowSuite.h"
 #include "uisupport/ScriptedDialogs.h"
 
 #include "controls/KsListCodigo.h"
@@ -12,8 +12,6 @@
 #include "framework/ChartMenu.h"
 #include "framework/DynamicReportMenu.h"
 #include "framework/FrmFormaMaestro.h"
-#include "framework/WordMergeMenu.h"
-#include "notes/KNotas.h"
 #include "qbe/KSDBQbe.h"
 #include "reports/DynamicLayout.h"
 #include "reports/FrmEditarDRepo.h"
@@ -37,7 +35,7 @@ using framework::TfrmFormaMaestro;
 using testsupport::TestServer;
 using uisupport::dialogs;
 
-class ReportMenu : public testsupport::WindowSuite {
+class ReportMenu : public MasterWindowSuite {
 protected:
     void SetUp() override
     {
@@ -45,14 +43,7 @@ protected:
         if (IsSkipped()) return;
         hostSession(QString::fromLatin1(TestServer::Admin), QStringLiteral("1DSSSSSSSSS"), QStringLiteral("KNMMENU%1").arg(++programs));
         window = std::make_unique<TfrmFormaMaestro>();
-        query = std::make_unique<data::SClientDataSet>();
-        query->setObjectName(QStringLiteral("QryPrincipal"));
-        query->setProviderName(QStringLiteral("DtsPNmVelso"));
-        query->setSMainTable(QStringLiteral("NM_VELSO"));
-        query->setCommandText(QStringLiteral("SELECT * FROM NM_VELSO"));
-        query->setRemoteServer(window->DCOMCnction);
-        window->dtsFrm->setDataSet(query.get());
-        window->DBQbe1->setDataset(query.get());
+        query = declaraciones(*window);
         window->TituloForma = QStringLiteral("Declaraciones Juradas");
         ASSERT_TRUE(window->FormCreate());
         query->Close();
