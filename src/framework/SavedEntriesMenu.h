@@ -36,8 +36,9 @@ public:
         QString name;
     };
 
-    // Adds the submenu at the end of parent, with the fixed entries only: the saved definitions
-    // are read from the first rebuild() on. Owned by the submenu; temporal must outlive it.
+    // Adds the submenu at the end of parent and lists it once (the fixed entries only while the
+    // connection is closed, as it is while the window is built). Owned by the submenu; temporal
+    // must outlive it.
     SavedEntriesMenu(QMenu &parent, const QString &caption, const QString &name, data::SClientDataSet &temporal,
                      Source source);
 
