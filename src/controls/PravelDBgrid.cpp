@@ -10,6 +10,7 @@
 
 #include <QHeaderView>
 #include <QIdentityProxyModel>
+#include <QKeyEvent>
 #include <QIcon>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -215,6 +216,19 @@ void TPravelDBgrid::mouseMoveEvent(QMouseEvent *event)
     if (m_titles) m_titles->setHovered(false, -1);
     QTableView::mouseMoveEvent(event);
     if (OnMouseMove) OnMouseMove(*this, event->modifiers(), int(event->position().x()), int(event->position().y()));
+}
+
+// Escape with no cell open drops the row's pending change, as a data grid does: without it a
+// keyboard user has no way back from an edit begun in the grid.
+void TPravelDBgrid::keyPressEvent(QKeyEvent *event)
+{
+    db::DataSet *dataSet = DataSource() ? DataSource()->DataSet() : nullptr;
+    if (event->key() == Qt::Key_Escape && state() != EditingState && dataSet
+        && (dataSet->State() == db::dsEdit || dataSet->State() == db::dsInsert)) {
+        ui::runGuarded([&] { dataSet->Cancel(); });
+        return;
+    }
+    QTableView::keyPressEvent(event);
 }
 
 bool TPravelDBgrid::eventFilter(QObject *watched, QEvent *event)

@@ -55,6 +55,25 @@ TEST_F(Grid, ReadOnlyColouredColumnsKeepTheirColourInEveryRow)
     EXPECT_EQ(background(2, 2), toQColor(clHighlight)) << "any other colour is not read-only";
 }
 
+// Escape in an open cell puts the cell back; Escape again drops the row's change.
+TEST_F(Grid, EscapeCancelsTheRowsPendingChange)
+{
+    grid.show();
+    employees.data.First();
+    grid.setCurrentIndex(grid.model()->index(0, 3));
+    const QString before = employees.field("NOM_EMPL").AsString();
+    employees.data.Edit();
+    employees.field("NOM_EMPL").setAsString(QStringLiteral("Otro"));
+    grid.edit(grid.currentIndex());
+    QWidget *editor = grid.indexWidget(grid.currentIndex());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Escape);
+    EXPECT_EQ(employees.data.State(), db::dsEdit);
+    QTest::keyClick(&grid, Qt::Key_Escape);
+    EXPECT_EQ(employees.data.State(), db::dsBrowse);
+    EXPECT_EQ(employees.field("NOM_EMPL").AsString(), before);
+}
+
 TEST_F(Grid, ResetColours)
 {
     grid.EstablecerColores(false, QLatin1Char('F'), clNavy);
