@@ -817,15 +817,23 @@ QList<QAbstractItemView *> TfrmFormaMaestro::ownGrids() const
     return grids;
 }
 
+// A disabled grid loses the focus for good: the grid that had it (or its cell editor) gets it
+// back when the modal window is gone, not the window's first button.
 void TfrmFormaMaestro::ApplicationEventsModalBegin()
 {
-    for (QAbstractItemView *grid : ownGrids()) grid->setEnabled(false);
+    const QWidget *focus = window()->focusWidget();
+    for (QAbstractItemView *grid : ownGrids()) {
+        if (focus && (focus == grid || grid->isAncestorOf(focus))) m_focusedGrid = grid;
+        grid->setEnabled(false);
+    }
     QCoreApplication::processEvents();
 }
 
 void TfrmFormaMaestro::ApplicationEventsModalEnd()
 {
     for (QAbstractItemView *grid : ownGrids()) grid->setEnabled(true);
+    if (m_focusedGrid) m_focusedGrid->setFocus();
+    m_focusedGrid = nullptr;
     QCoreApplication::processEvents();
 }
 

@@ -356,6 +356,7 @@ private:
     std::unique_ptr<data::TKDatasetLogList> m_auditList;
     ErrorDisplay m_errors{*this, [this] { return boxTitle(); }};
     QPointer<db::DataSet> m_hookedMain; // the main dataset whose handlers this window replaced
+    QPointer<QAbstractItemView> m_focusedGrid; // the grid that had the focus when a modal window opened
     std::unique_ptr<StartUp> m_startUp;
     std::unique_ptr<GroupOperations> m_groups;
     SuiteLibrary m_mailLib{QString::fromLatin1(suite::MailLibrary),

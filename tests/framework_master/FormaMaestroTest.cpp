@@ -424,12 +424,16 @@ TEST(FormaMaestroHandlers, HintsTabKeyAndSizeLimits)
     QCoreApplication::sendEvent(first, &leave);
     EXPECT_EQ(window.PD->text(), TfrmFormaMaestro::makersNotice());
 
+    // A modal window disables the grids; the grid that had the focus has it back afterwards.
+    window.DBGFrm->setFocus();
     QEvent blocked(QEvent::WindowBlocked);
     QCoreApplication::sendEvent(&window, &blocked);
     EXPECT_FALSE(window.DBGFrm->isEnabled());
+    EXPECT_NE(window.focusWidget(), window.DBGFrm);
     QEvent unblocked(QEvent::WindowUnblocked);
     QCoreApplication::sendEvent(&window, &unblocked);
     EXPECT_TRUE(window.DBGFrm->isEnabled());
+    EXPECT_EQ(window.focusWidget(), window.DBGFrm);
 
     first->setFocus();
     QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
