@@ -65,6 +65,21 @@ void inClientTransaction(Database &db, const std::function<void()> &body)
     db.clientScript(QStringLiteral("COMMIT"));
 }
 
+void retryOnDeadlock(const std::function<void()> &attempt, const std::function<void()> &cleanUp)
+{
+    for (int round = 1;; ++round) {
+        try {
+            attempt();
+            return;
+        } catch (const EDeadlock &) {
+            if (cleanUp)
+                cleanUp();
+            if (round == 3)
+                throw;
+        }
+    }
+}
+
 bool isPostgresUrl(const QString &location)
 {
     return location.startsWith(QLatin1String("postgresql://")) || location.startsWith(QLatin1String("postgres://"));

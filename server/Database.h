@@ -152,6 +152,10 @@ void inTransaction(Database &db, const std::function<void()> &body);
 // Runs body in a transaction of the client connection.
 void inClientTransaction(Database &db, const std::function<void()> &body);
 
+// Runs attempt again when the engine ends it to break a deadlock, three times at the most;
+// cleanUp first undoes what an ended attempt leaves behind.
+void retryOnDeadlock(const std::function<void()> &attempt, const std::function<void()> &cleanUp = {});
+
 // Where the server keeps its data and how client SQL reaches it.
 struct Storage {
     QString location;       // "postgresql://..." or an SQLite file

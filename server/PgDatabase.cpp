@@ -146,16 +146,8 @@ void PgDatabase::secureTables()
 {
     // Its table locks may meet another server's reads in a deadlock, which the engine breaks by
     // ending one side; when that is this one, it runs again.
-    for (int attempt = 1;; ++attempt) {
-        try {
-            m_owner.script(pgSecurityScript(clientRole()));
-            return;
-        } catch (const EDeadlock &) {
-            m_owner.script(QStringLiteral("ROLLBACK"));
-            if (attempt == 3)
-                throw;
-        }
-    }
+    retryOnDeadlock([this] { m_owner.script(pgSecurityScript(clientRole())); },
+                    [this] { m_owner.script(QStringLiteral("ROLLBACK")); });
 }
 
 } // namespace server

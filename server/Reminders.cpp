@@ -220,15 +220,8 @@ QStringList Reminders::run(QDate day, bool dryRun)
     QStringList lines;
     // A pass the engine ends to break a deadlock (with another server's start-up) is run again:
     // what it queued stays queued and its keys keep it from being queued twice.
-    for (int attempt = 1;; ++attempt) {
-        try {
-            runOnce(day, dryRun, lines);
-            return lines;
-        } catch (const EDeadlock &) {
-            if (attempt == 3)
-                throw;
-        }
-    }
+    retryOnDeadlock([&] { runOnce(day, dryRun, lines); });
+    return lines;
 }
 
 void Reminders::runOnce(QDate day, bool dryRun, QStringList &lines)
