@@ -52,9 +52,9 @@ void apply(Options &o, const QString &name, const QString &value)
     else if (name == QLatin1String("backup")) o.backupFile = value;
     else if (name == QLatin1String("restore")) o.restoreFile = value;
     else if (name == QLatin1String("reminders-at")) {
-        if (!QTime::fromString(value, QStringLiteral("HH:mm")).isValid())
+        s.reminders.at = QTime::fromString(value, QStringLiteral("HH:mm"));
+        if (!s.reminders.at.isValid())
             throw rtl::Exception(QStringLiteral("--reminders-at needs a time HH:MM, not \"%1\"").arg(value));
-        s.reminders.at = value;
     }
     else if (name == QLatin1String("reminder-days")) {
         s.reminders.thresholds.clear();

@@ -287,7 +287,7 @@ void Reminders::runOnce(QDate day, bool dryRun, QStringList &lines)
 
 void Reminders::start()
 {
-    if (m_settings.at.isEmpty() || m_thread.joinable())
+    if (!m_settings.at.isValid() || m_thread.joinable())
         return;
     m_thread = std::thread([this] { runDaily(); });
 }
@@ -302,9 +302,8 @@ void Reminders::stop()
 
 void Reminders::runDaily()
 {
-    const QTime at = QTime::fromString(m_settings.at, QStringLiteral("HH:mm"));
     const auto nextAfter = [&](const QDateTime &moment) {
-        QDateTime next(moment.date(), at);
+        QDateTime next(moment.date(), m_settings.at);
         return next > moment ? next : next.addDays(1);
     };
     QDateTime next = nextAfter(QDateTime::currentDateTime());

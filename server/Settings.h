@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTime>
 
 namespace server {
 
@@ -19,7 +20,7 @@ struct SmtpSettings {
 
 struct ReminderSettings {
     QList<int> thresholds{5, 2, 0}; // working days before a limit at which a reminder goes out
-    QString at;                     // "HH:MM": the daily run of the serving server; empty: none
+    QTime at;                       // the daily run of the serving server; invalid: none
 };
 
 struct Settings {
