@@ -66,24 +66,17 @@ qint64 Outbox::queue(Database &db, const Mail &mail)
             .arg(marks.join(QLatin1Char(','))),
         {mail.company, mail.program, mail.user, mail.recipient.trimmed(), mail.subject, mail.body, mail.employee,
          mail.contract, QStringLiteral("P"), 0, rtl::DateTime::now()});
-    m_wake.notify_one();
+    m_sender.wake();
     return id.rows.isEmpty() ? 0 : id.rows[0][0].toInt();
 }
 
 void Outbox::start()
 {
-    if (m_settings.url.isEmpty() || m_thread.joinable())
-        return;
-    m_thread = std::thread([this] { run(); });
+    if (!m_settings.url.isEmpty())
+        m_sender.start([this] { run(); });
 }
 
-void Outbox::stop()
-{
-    m_stop = true;
-    m_wake.notify_all();
-    if (m_thread.joinable())
-        m_thread.join();
-}
+void Outbox::stop() { m_sender.stop(); }
 
 void Outbox::deliverPending()
 {
@@ -95,17 +88,15 @@ void Outbox::deliverPending()
 
 void Outbox::run()
 {
-    while (!m_stop) {
+    while (!m_sender.stopping()) {
         int sent = 0;
         try {
             sent = deliverDue();
         } catch (const std::exception &e) {
             fprintf(stderr, "outbox: %s\n", e.what());
         }
-        if (sent == 0) {
-            std::unique_lock lock(m_mutex);
-            m_wake.wait_for(lock, std::chrono::seconds(1));
-        }
+        if (sent == 0)
+            m_sender.sleep(std::chrono::seconds(1));
     }
 }
 

@@ -1,12 +1,9 @@
 #pragma once
 // Mail the server sends on behalf of its users: queued in the database by the request, delivered
 // over SMTP by a sender thread that retries with growing pauses.
+#include "BackgroundThread.h"
 #include "Pool.h"
 #include "Settings.h"
-
-#include <atomic>
-#include <condition_variable>
-#include <thread>
 
 namespace server {
 
@@ -46,10 +43,7 @@ private:
     SmtpSettings m_settings;
     QString m_password;
     mutable std::mutex m_passwordMutex;
-    std::thread m_thread;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::atomic<bool> m_stop{false};
+    BackgroundThread m_sender;
 };
 
 } // namespace server

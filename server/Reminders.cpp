@@ -287,18 +287,11 @@ void Reminders::runOnce(QDate day, bool dryRun, QStringList &lines)
 
 void Reminders::start()
 {
-    if (!m_settings.at.isValid() || m_thread.joinable())
-        return;
-    m_thread = std::thread([this] { runDaily(); });
+    if (m_settings.at.isValid())
+        m_daily.start([this] { runDaily(); });
 }
 
-void Reminders::stop()
-{
-    m_stop = true;
-    m_wake.notify_all();
-    if (m_thread.joinable())
-        m_thread.join();
-}
+void Reminders::stop() { m_daily.stop(); }
 
 void Reminders::runDaily()
 {
@@ -307,14 +300,10 @@ void Reminders::runDaily()
         return next > moment ? next : next.addDays(1);
     };
     QDateTime next = nextAfter(QDateTime::currentDateTime());
-    while (!m_stop) {
-        {
-            std::unique_lock lock(m_mutex);
-            // Short waits, so that a change of the clock is noticed within a minute.
-            const qint64 ms = std::clamp<qint64>(QDateTime::currentDateTime().msecsTo(next), 0, 60000);
-            m_wake.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_stop.load(); });
-        }
-        if (m_stop || QDateTime::currentDateTime() < next)
+    while (!m_daily.stopping()) {
+        // Short waits, so that a change of the clock is noticed within a minute.
+        m_daily.sleep(std::chrono::milliseconds(std::clamp<qint64>(QDateTime::currentDateTime().msecsTo(next), 0, 60000)));
+        if (m_daily.stopping() || QDateTime::currentDateTime() < next)
             continue;
         try {
             const QStringList lines = run(next.date(), false);

@@ -2,16 +2,13 @@
 // Reminder mails of the declarations' deadlines, through the outbox: once per declaration,
 // deadline and threshold, to the employee and to the company's human-resources addresses, from
 // the company's template of type kReminderMailType kept with the notice templates.
+#include "BackgroundThread.h"
 #include "Outbox.h"
 #include "Pool.h"
 #include "Settings.h"
 
 #include <QDate>
 #include <QStringList>
-
-#include <atomic>
-#include <condition_variable>
-#include <thread>
 
 namespace server {
 
@@ -41,10 +38,7 @@ private:
     Pool &m_pool;
     Outbox &m_outbox;
     ReminderSettings m_settings;
-    std::thread m_thread;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::atomic<bool> m_stop{false};
+    BackgroundThread m_daily;
 };
 
 } // namespace server
