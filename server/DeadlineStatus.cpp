@@ -64,11 +64,9 @@ WorkingCalendar WorkingCalendar::load(Call &call, int company, int calendarType,
     return calendar;
 }
 
-WorkingCalendar WorkingCalendar::loadInternal(Database &db, int company, int calendarType, QDate first, QDate last)
+WorkingCalendar WorkingCalendar::readInternal(Database &db, int company, int calendarType, QDate first, QDate last)
 {
-    WorkingCalendar calendar = fromRows(db.query(calendarSql(db), calendarParams(company, calendarType, first, last)));
-    calendar.requireCovers(first, last);
-    return calendar;
+    return fromRows(db.query(calendarSql(db), calendarParams(company, calendarType, first, last)));
 }
 
 void WorkingCalendar::requireCovers(QDate first, QDate last) const
@@ -92,8 +90,13 @@ bool WorkingCalendar::isWorkingDay(QDate day) const
     return std::binary_search(m_workingDays.begin(), m_workingDays.end(), day);
 }
 
+CompanyCalendars::CompanyCalendars(Read read, QDate first, QDate last) : m_read(std::move(read)), m_first(first), m_last(last)
+{
+}
+
 CompanyCalendars::CompanyCalendars(Call &call, int company, QDate first, QDate last)
-    : m_call(call), m_company(company), m_first(first), m_last(last)
+    : CompanyCalendars([&call, company](int type, QDate from, QDate to) { return readCalendar(call, company, type, from, to); },
+                       first, last)
 {
 }
 
@@ -102,7 +105,7 @@ CalendarReader CompanyCalendars::reader(int calendarType)
     return [this, calendarType](QDate first, QDate last) {
         auto calendar = m_loaded.constFind(calendarType);
         if (calendar == m_loaded.cend())
-            calendar = m_loaded.insert(calendarType, readCalendar(m_call, m_company, calendarType, m_first, m_last));
+            calendar = m_loaded.insert(calendarType, m_read(calendarType, m_first, m_last));
         calendar->requireCovers(first, last);
         return *calendar;
     };

@@ -26,8 +26,9 @@ public:
     // Reads the calendar through the call's client connection, so only the call's companies
     // are seen; a span the calendar does not cover day by day is a clear error.
     static WorkingCalendar load(Call &call, int company, int calendarType, QDate first, QDate last);
-    // The same with the server's own connection, for the server's tasks that have no session.
-    static WorkingCalendar loadInternal(Database &db, int company, int calendarType, QDate first, QDate last);
+    // The rows the calendar has over the span, through the server's own connection, for the
+    // server's tasks that have no session; a span used is checked with requireCovers.
+    static WorkingCalendar readInternal(Database &db, int company, int calendarType, QDate first, QDate last);
 
     // A missing day would silently shorten every count across it: a span with one is a clear error.
     void requireCovers(QDate first, QDate last) const;
@@ -40,18 +41,21 @@ private:
     QList<QDate> m_workingDays;
 };
 
-// The calendars of one company, each read once over a span of days, for judging many deadlines
-// through the call's client connection.
+// The calendars of one company, each read once over a span of days, for judging many deadlines.
 class CompanyCalendars {
 public:
+    // The rows of a calendar type over the span, as read reads them.
+    using Read = std::function<WorkingCalendar(int calendarType, QDate first, QDate last)>;
+
+    CompanyCalendars(Read read, QDate first, QDate last);
+    // Through the call's client connection.
     CompanyCalendars(Call &call, int company, QDate first, QDate last);
 
     // Reads the calendar type on first use; a span outside what it covers is the calendar's error.
     CalendarReader reader(int calendarType);
 
 private:
-    Call &m_call;
-    int m_company;
+    Read m_read;
     QDate m_first;
     QDate m_last;
     QHash<int, WorkingCalendar> m_loaded;

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <algorithm>
 #include <cstdio>
+#include <map>
 
 namespace server {
 
@@ -186,6 +187,19 @@ QString keyCondition(const Database &db)
     return parts.join(QLatin1String(" AND "));
 }
 
+// The first and last day a reminder on day may count over: day and every open limit.
+std::pair<QDate, QDate> span(const ResultSet &declarations, const QHash<QString, int> &columns, QDate day)
+{
+    QDate first = day, last = day;
+    for (const rtl::VariantList &values : declarations.rows)
+        for (const DeadlineKind &kind : kDeadlineKinds)
+            if (const auto limit = Row(columns, values).date(kind.limit)) {
+                first = std::min(first, *limit);
+                last = std::max(last, *limit);
+            }
+    return {first, last};
+}
+
 bool alreadySent(Database &db, const Due &due)
 {
     return db.query(QStringLiteral("SELECT COUNT(*) FROM PV_RECOR WHERE ") + keyCondition(db), key(due))
@@ -232,7 +246,10 @@ void Reminders::runOnce(QDate day, bool dryRun, QStringList &lines)
     QHash<QString, int> columns;
     for (int i = 0; i < declarations.columns.size(); ++i)
         columns.insert(declarations.columns[i].name.toUpper(), i);
+    const auto [first, last] = span(declarations, columns, day);
     QHash<int, std::optional<Template>> templates;
+    // Each calendar is read once for the whole run.
+    std::map<int, CompanyCalendars> calendars;
     for (const rtl::VariantList &values : declarations.rows) {
         const Row row(columns, values);
         const int company = int(row["COD_EMPR"].toInt());
@@ -241,13 +258,17 @@ void Reminders::runOnce(QDate day, bool dryRun, QStringList &lines)
         const std::optional<Template> &t = templates[company];
         if (!t)
             continue;
+        const auto read = [&db, company](int type, QDate from, QDate to) {
+            return WorkingCalendar::readInternal(db, company, type, from, to);
+        };
+        const CalendarReader readCalendar =
+            calendars.try_emplace(company, read, first, last).first->second.reader(int(row["CAL_NORM"].toInt()));
         for (const DeadlineKind &kind : kDeadlineKinds) {
             const std::optional<QDate> limit = row.date(kind.limit);
             if (!limit || row.date(kind.fulfilled))
                 continue;
             try {
-                const WorkingCalendar calendar = WorkingCalendar::loadInternal(
-                    db, company, int(row["CAL_NORM"].toInt()), std::min(*limit, day), std::max(*limit, day));
+                const WorkingCalendar calendar = readCalendar(std::min(*limit, day), std::max(*limit, day));
                 // Reminders go out on working days only; the next one's run catches up.
                 if (!calendar.isWorkingDay(day))
                     continue;
