@@ -31,4 +31,9 @@ TDwFrxDBComponents *TDwFrxDBComponents::Current()
     return plugIns().isEmpty() ? nullptr : plugIns().last();
 }
 
+data::SDCOMConnection *TDwFrxDBComponents::CurrentDatabase()
+{
+    return Current() ? Current()->DefaultDatabase() : nullptr;
+}
+
 } // namespace reports

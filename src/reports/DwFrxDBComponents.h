@@ -19,6 +19,8 @@ public:
     static QString Description() { return QStringLiteral("Zubrit FrxDBComponents"); }
     // The current plug-in, null when there is none.
     static TDwFrxDBComponents *Current();
+    // The current plug-in's default connection, null without either.
+    static data::SDCOMConnection *CurrentDatabase();
 
     data::SDCOMConnection *DefaultDatabase() const { return FDefaultDatabase; }
     void setDefaultDatabase(data::SDCOMConnection *connection) { FDefaultDatabase = connection; }

@@ -18,8 +18,7 @@ TDwFrxDataSet::~TDwFrxDataSet() = default;
 
 void TDwFrxDataSet::Open(const Evaluator &evaluate)
 {
-    data::SDCOMConnection *connection = Database;
-    if (!connection && TDwFrxDBComponents::Current()) connection = TDwFrxDBComponents::Current()->DefaultDatabase();
+    data::SDCOMConnection *connection = Database ? Database : TDwFrxDBComponents::CurrentDatabase();
     if (!connection)
         throw rtl::Exception(QStringLiteral("La consulta %1 del reporte no tiene conexión al servidor.").arg(m_query.name));
     m_dataSet->Close();

@@ -38,11 +38,6 @@ const QStringList &typeCaptions()
     return captions;
 }
 
-data::SDCOMConnection *defaultConnection()
-{
-    return TDwFrxDBComponents::Current() ? TDwFrxDBComponents::Current()->DefaultDatabase() : nullptr;
-}
-
 } // namespace
 
 const QList<db::FieldType> &ServerQueryDialog::dataTypes()
@@ -69,7 +64,7 @@ ServerQueryDialog::ServerQueryDialog(const ServerQuery &query, QStringList taken
     edtName = new QLineEdit(query.name, this);
     edtName->setObjectName(QStringLiteral("edtName"));
     form->addRow(QStringLiteral("&Nombre:"), edtName);
-    lblConnection = new QLabel(connectionText(defaultConnection()), this);
+    lblConnection = new QLabel(connectionText(TDwFrxDBComponents::CurrentDatabase()), this);
     lblConnection->setObjectName(QStringLiteral("lblConnection"));
     form->addRow(QStringLiteral("Conexión:"), lblConnection);
 
@@ -99,7 +94,7 @@ ServerQueryDialog::ServerQueryDialog(const ServerQuery &query, QStringList taken
     auto *test = new QHBoxLayout;
     btnProbar = new QPushButton(QStringLiteral("P&robar"), this);
     btnProbar->setObjectName(QStringLiteral("btnProbar"));
-    btnProbar->setEnabled(defaultConnection() != nullptr);
+    btnProbar->setEnabled(TDwFrxDBComponents::CurrentDatabase() != nullptr);
     btnProbar->setToolTip(QStringLiteral("Ejecuta la consulta en el servidor y muestra sus columnas"));
     connect(btnProbar, &QPushButton::clicked, this, ui::guarded([this] { Probar(); }));
     test->addWidget(btnProbar, 0, Qt::AlignTop);
