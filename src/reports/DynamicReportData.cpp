@@ -1,4 +1,5 @@
 #include "reports/DynamicReportData.h"
+#include "reports/DynamicLayout.h"
 #include "reports/Report.h"
 
 #include "data/SClientDataSet.h"
@@ -32,6 +33,12 @@ rtl::Variant DynamicReportValues::value(const QString &name) const
     if (name == QLatin1String("gStCodUsua")) return codiUsua;
     if (name == QLatin1String("gStNomProg")) return nombProg;
     return QString();
+}
+
+void ConnectDynamicReport(Report &report, std::function<DynamicReportValues()> values)
+{
+    RegisterValorEscrito(report);
+    report.OnGetValue = [values = std::move(values)](const QString &name) { return values().value(name); };
 }
 
 } // namespace reports

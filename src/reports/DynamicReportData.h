@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QObject;
 
 namespace data {
@@ -27,5 +29,9 @@ struct DynamicReportValues {
     // The value of a report variable of the page template; empty for the others.
     rtl::Variant value(const QString &name) const;
 };
+
+// Gives report the page template's function and its variables, their values taken from values
+// each time the report asks.
+void ConnectDynamicReport(Report &report, std::function<DynamicReportValues()> values);
 
 } // namespace reports

@@ -1,5 +1,4 @@
 #include "reports/FrmEditarDRepo.h"
-#include "reports/DynamicLayout.h"
 #include "reports/DwFrxDBComponents.h"
 #include "reports/DynamicReportData.h"
 #include "reports/PravelLogo.h"
@@ -42,10 +41,7 @@ TFrmEditarDRepo::TFrmEditarDRepo(QWidget *parent)
 {
     build();
     DwFrxDBComponents1 = new TDwFrxDBComponents(this);
-    RegisterValorEscrito(FrxReporte);
-    FrxReporte.OnGetValue = [this](const QString &name) {
-        return DynamicReportValues{gStTituloForma, gStCodiUsua, gStForma}.value(name);
-    };
+    ConnectDynamicReport(FrxReporte, [this] { return DynamicReportValues{gStTituloForma, gStCodiUsua, gStForma}; });
 }
 
 TFrmEditarDRepo::~TFrmEditarDRepo() = default;

@@ -70,10 +70,7 @@ TFrmUDRepor::TFrmUDRepor(QWidget *parent)
 {
     build();
     DwFrxDBComponents1 = new TDwFrxDBComponents(this);
-    RegisterValorEscrito(FrxReporte);
-    FrxReporte.OnGetValue = [this](const QString &name) {
-        return DynamicReportValues{gStTituloForma, gStCodiUsua, gStNombProg}.value(name);
-    };
+    ConnectDynamicReport(FrxReporte, [this] { return DynamicReportValues{gStTituloForma, gStCodiUsua, gStNombProg}; });
     setLayoutButtons(false);
 }
 
