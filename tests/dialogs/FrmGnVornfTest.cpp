@@ -46,12 +46,10 @@ INSTANTIATE_TEST_SUITE_P(
                     StatementCase{"quote", {"DJ'X"}, " AND (COD_VARI = 'DJ''X' )"}),
     [](const testing::TestParamInfo<StatementCase> &info) { return std::string(info.param.name); });
 
-TEST(FlagsDialog, BothConstructorsKeepTheCodesInOrder)
+TEST(FlagsDialog, OpensAtItsSizeWithCenteredHeaders)
 {
     const std::array<QString, 2> codes{QStringLiteral("B"), QStringLiteral("A")};
     TFrmGnVornf fromArray(nullptr, codes, nullptr);
-    TFrmGnVornf fromList(nullptr, QStringList{"B", "A"}, nullptr);
-    EXPECT_EQ(fromArray.QryGnVornf->CommandText(), fromList.QryGnVornf->CommandText());
     EXPECT_EQ(fromArray.windowTitle(), "Vornflags asociados al proceso");
     EXPECT_EQ(fromArray.size(), QSize(632, 192));
     EXPECT_EQ(fromArray.DBGrdGnVornf->horizontalHeader()->defaultAlignment(), Qt::AlignCenter);
@@ -98,6 +96,19 @@ TEST_F(FlagsDialogServer, AVariableOfEveryCompanyAndOfTheCurrentOneIsListedTwice
     EXPECT_EQ(listed(1, {"DJAVISO", "DJDIASP"}), QStringList({"DJAVISO=S", "DJDIASP=15", "DJDIASP=15"}));
     EXPECT_EQ(listed(1, {"DJDIASP"}), QStringList({"DJDIASP=15", "DJDIASP=15"}));
     EXPECT_EQ(listed(2, {"DJDIASP"}), QStringList({"DJDIASP=15"}));
+}
+
+TEST_F(FlagsDialogServer, BothConstructorsKeepTheCodesInOrder)
+{
+    auto connection = testsupport::connectModule(*server);
+    const std::array<QString, 2> codes{QStringLiteral("DJDIASP"), QStringLiteral("DJAVISO")};
+    TFrmGnVornf fromArray(nullptr, codes, connection.get());
+    TFrmGnVornf fromList(nullptr, QStringList{"DJDIASP", "DJAVISO"}, connection.get());
+    fromArray.LoadRows();
+    fromList.LoadRows();
+    const QString expected = TFrmGnVornf::Statement({"DJDIASP", "DJAVISO"});
+    EXPECT_EQ(fromArray.QryGnVornf->CommandText(), expected);
+    EXPECT_EQ(fromList.QryGnVornf->CommandText(), expected);
 }
 
 TEST_F(FlagsDialogServer, TheCountryComesFromTheCompanyAndIsOneWithoutItsRow)
