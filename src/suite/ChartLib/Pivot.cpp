@@ -105,7 +105,6 @@ Pivot::Pivot(const db::DataSet &data, const PivotSettings &settings)
         throw rtl::Exception(QStringLiteral("El valor de la gráfica debe ser un campo numérico para calcular %1.")
                                  .arg(AggregateName(settings.aggregate).toLower()));
     m_rowCaption = rowField.DisplayLabel();
-    m_columnCaption = columnField ? columnField->DisplayLabel() : QString();
     m_valueCaption = valueField && settings.aggregate != Aggregate::Count
                          ? AggregateName(settings.aggregate) + QStringLiteral(" de ") + valueField->DisplayLabel()
                          : AggregateName(Aggregate::Count);

@@ -10,7 +10,6 @@
 
 namespace db {
 class DataSet;
-class Field;
 } // namespace db
 
 namespace chartlib {
@@ -40,9 +39,8 @@ public:
     const QStringList &rows() const { return m_rows; }
     const QStringList &columns() const { return m_columns; }
     bool hasColumnField() const { return !m_settings.columnField.isEmpty(); }
-    // Labels of the fields, for headers and the chart's axes.
+    // The label of the row field, for the grid's header and the chart's axis.
     const QString &rowCaption() const { return m_rowCaption; }
-    const QString &columnCaption() const { return m_columnCaption; }
     // "Cuenta" or e.g. "Suma de Sueldo".
     const QString &valueCaption() const { return m_valueCaption; }
 
@@ -67,7 +65,7 @@ private:
 
     PivotSettings m_settings;
     QStringList m_rows, m_columns;
-    QString m_rowCaption, m_columnCaption, m_valueCaption;
+    QString m_rowCaption, m_valueCaption;
     std::vector<Accumulator> m_cells;  // row-major
     std::vector<Accumulator> m_rowTotals, m_columnTotals;
     Accumulator m_grandTotal;
