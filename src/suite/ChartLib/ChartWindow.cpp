@@ -23,6 +23,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -161,7 +162,7 @@ void ChartWindow::buildControls()
 
 void ChartWindow::fillFieldBoxes()
 {
-    m_loading = true;  // the first items select themselves
+    const QScopedValueRollback loading(m_loading, true);  // the first items select themselves
     columnFieldBox->addItem(QStringLiteral("(Ninguna)"), QString());
     valueFieldBox->addItem(QStringLiteral("(Registros)"), QString());
     for (const ChartField &field : m_fields) {
@@ -170,13 +171,12 @@ void ChartWindow::fillFieldBoxes()
         columnFieldBox->addItem(text, field.name);
         valueFieldBox->addItem(text, field.name);
     }
-    m_loading = false;
 }
 
 void ChartWindow::setDefinition(const ChartDefinition &definition)
 {
-    m_loading = true;
-    try {
+    {
+        const QScopedValueRollback loading(m_loading, true);
         select(*rowFieldBox, definition.pivot.rowField, definition.pivot.rowField);
         select(*columnFieldBox, definition.pivot.columnField, definition.pivot.columnField);
         select(*valueFieldBox, definition.pivot.valueField, definition.pivot.valueField);
@@ -184,11 +184,7 @@ void ChartWindow::setDefinition(const ChartDefinition &definition)
         typeBox->setCurrentIndex(typeBox->findData(int(definition.type)));
         titleEdit->setText(definition.title);
         legendBox->setChecked(definition.legend);
-    } catch (...) {
-        m_loading = false;
-        throw;
     }
-    m_loading = false;
     settingsChanged();
 }
 
@@ -213,9 +209,8 @@ void ChartWindow::settingsChanged()
     const int value = valueFieldBox->currentIndex();
     const bool numeric = value > 0 && m_fields[value - 1].numeric;
     if (!numeric && aggregateBox->currentIndex() != 0) {
-        m_loading = true;
+        const QScopedValueRollback loading(m_loading, true);
         aggregateBox->setCurrentIndex(0);
-        m_loading = false;
     }
     aggregateBox->setEnabled(numeric);
     refresh();
