@@ -1,5 +1,6 @@
 #include "DeadlineSummary.h"
 
+#include "DeclarationKey.h"
 #include "FrxRNmVelso.h"
 
 #include "data/SClientDataSet.h"
@@ -17,12 +18,10 @@ namespace {
 const char *const kOccasions = "IPC";
 const char *const kStates = "NRE";
 
-QString keyOf(const db::DataSet &row)
+DeclarationKey keyOf(const db::DataSet &row)
 {
-    const auto text = [&](const char *name) { return row.FieldByName(QLatin1String(name))->AsString().trimmed(); };
-    return QStringList{text("COD_EMPL"), text("NRO_CONT"), text("OPO_ENTR"),
-                       row.FieldByName(QStringLiteral("FEC_ACAR"))->AsDateTime().toDate().toString(Qt::ISODate)}
-        .join(u'|');
+    const auto value = [&](const char *name) { return row.FieldByName(QLatin1String(name))->Value(); };
+    return declarationKeyOf(value("COD_EMPL"), value("NRO_CONT"), value("OPO_ENTR"), value("FEC_ACAR"));
 }
 
 std::unique_ptr<data::SClientDataSet> opened(data::SDCOMConnection &connection, const char *provider, const QStringList &sql,
@@ -61,7 +60,7 @@ QList<DeclarationDeadlines> readDeclarationDeadlines(data::SDCOMConnection &conn
                                {QStringLiteral("SELECT COD_EMPL, NRO_CONT, OPO_ENTR, FEC_ACAR, EST_DDJJ FROM NM_VELSO"),
                                 QStringLiteral("WHERE COD_EMPR = :P_COD_EMPR")},
                                company, std::nullopt);
-    QHash<QString, QString> stateOf;
+    QHash<DeclarationKey, QString> stateOf;
     for (states->First(); !states->Eof(); states->Next())
         stateOf.insert(keyOf(*states), states->FieldByName(QStringLiteral("EST_DDJJ"))->AsString());
     const auto statuses = opened(connection, "DtsPPlazos", {}, company, day);

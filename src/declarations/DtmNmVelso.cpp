@@ -376,7 +376,7 @@ TDtmNmVelso::Deadlines TDtmNmVelso::readDeadlines(rpc::OpenRows rows)
     Deadlines deadlines;
     deadlines.reserve(qsizetype(rows.rows.size()));
     for (const std::vector<rtl::Variant> &row : rows.rows)
-        deadlines.insert(keyOf(row[employee], row[contract], row[occasion], row[taken]),
+        deadlines.insert(declarationKeyOf(row[employee], row[contract], row[occasion], row[taken]),
                          {rtl::VarToStr(row[declared]), rtl::VarToStr(row[reviewed])});
     return deadlines;
 }
@@ -392,17 +392,10 @@ void TDtmNmVelso::showOnlyPressing(bool on) { QryNmVelso->setFiltered(on); }
 
 bool TDtmNmVelso::showsOnlyPressing() const { return QryNmVelso->Filtered(); }
 
-TDtmNmVelso::Key TDtmNmVelso::keyOf(const rtl::Variant &employee, const rtl::Variant &contract,
-                                     const rtl::Variant &occasion, const rtl::Variant &taken)
+DeclarationKey TDtmNmVelso::declarationKey() const
 {
-    return {employee.isNull() ? 0.0 : employee.toDouble(), rtl::VarToStr(contract).trimmed(), rtl::VarToStr(occasion),
-            taken.isNull() ? 0 : taken.toDateTime().toDate().toJulianDay()};
-}
-
-TDtmNmVelso::Key TDtmNmVelso::declarationKey() const
-{
-    return keyOf(field("COD_EMPL")->Value(), field("NRO_CONT")->Value(), field("OPO_ENTR")->Value(),
-                 field("FEC_ACAR")->Value());
+    return declarationKeyOf(field("COD_EMPL")->Value(), field("NRO_CONT")->Value(), field("OPO_ENTR")->Value(),
+                            field("FEC_ACAR")->Value());
 }
 
 void TDtmNmVelso::calcFields()

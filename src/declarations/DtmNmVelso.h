@@ -2,6 +2,8 @@
 // The data module of the sworn asset declarations: the declaration table with its rules (contract
 // fill-in, names, deadline dates on the company's calendar, audit stamps), the auxiliary datasets
 // behind them and the deadline notices.
+#include "DeclarationKey.h"
+
 #include "rpc/Answers.h"
 #include "rtl/NoticeText.h"
 #include "rtl/Variant.h"
@@ -75,27 +77,12 @@ private:
     void employeeEntered();
     void setWorkingDay(const char *field, int n, const char *from);
     void calcFields();
-    // A declaration as the declarations and the deadline view both carry it.
-    struct Key {
-        double employee = 0;
-        QString contract;
-        QString occasion;
-        qint64 taken = 0; // the day of FEC_ACAR
-
-        friend bool operator==(const Key &, const Key &) = default;
-        friend size_t qHash(const Key &k, size_t seed = 0)
-        {
-            return qHashMulti(seed, k.employee, k.contract, k.occasion, k.taken);
-        }
-    };
     // Declaration key -> the statuses of its presentation and its delivery.
-    using Deadlines = QHash<Key, std::pair<QString, QString>>;
-    static Key keyOf(const rtl::Variant &employee, const rtl::Variant &contract, const rtl::Variant &occasion,
-                     const rtl::Variant &taken);
+    using Deadlines = QHash<DeclarationKey, std::pair<QString, QString>>;
     static Deadlines readDeadlines(rpc::OpenRows rows);
     void loadDeadlines();
     const Deadlines &deadlines();
-    Key declarationKey() const;
+    DeclarationKey declarationKey() const;
     void beforeEdit();
     void beforePost();
     void afterPost();
