@@ -41,6 +41,13 @@ QTreeWidgetItem *findItem(QTreeWidgetItem *parent, const QString &caption)
     return nullptr;
 }
 
+// The group of that caption below parent, made when there is none yet.
+QTreeWidgetItem *groupOf(QTreeWidgetItem *parent, const QString &caption)
+{
+    QTreeWidgetItem *found = findItem(parent, caption);
+    return found ? found : group(parent, caption);
+}
+
 } // namespace
 
 TextEditorDialog::TextEditorDialog(const QString &text, const DataDictionary &dictionary, const QString &masterBand,
@@ -98,16 +105,12 @@ void TextEditorDialog::fill(const DataDictionary &dictionary, const QString &mas
     }
     QTreeWidgetItem *variables = group(root, QStringLiteral("Variables"));
     for (const engine::Variable &variable : dictionary.variables) {
-        const QString caption = variable.group.trimmed();
-        QTreeWidgetItem *in = findItem(variables, caption);
-        if (!in) in = group(variables, caption);
-        leaf(in, variable.name, QStringLiteral("[%1]").arg(variable.name));
+        leaf(groupOf(variables, variable.group.trimmed()), variable.name, QStringLiteral("[%1]").arg(variable.name));
     }
     QTreeWidgetItem *functions = group(root, QStringLiteral("Funciones"));
     for (const DataDictionary::Function &function : dictionary.functions) {
-        const QString caption = function.info.category.isEmpty() ? QStringLiteral("Otras") : function.info.category;
-        QTreeWidgetItem *in = findItem(functions, caption);
-        if (!in) in = group(functions, caption);
+        QTreeWidgetItem *in =
+            groupOf(functions, function.info.category.isEmpty() ? QStringLiteral("Otras") : function.info.category);
         const QString declaration = function.info.declaration.isEmpty() ? function.name : function.info.declaration;
         leaf(in, function.name, QStringLiteral("[%1()]").arg(function.name),
              declaration + QLatin1Char('\n') + function.info.description);
