@@ -23,6 +23,14 @@ const QColor SelectionColor(0x20, 0x60, 0xd0);
 
 QRectF toQt(const Rect &r) { return {r.left, r.top, r.width, r.height}; }
 
+// The small print of band captions and picture placeholders.
+QFont captionFont()
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(9);
+    return font;
+}
+
 double pixel(const QPainter &painter) { return 1 / std::max(0.01, painter.worldTransform().m11()); }
 
 class PaperItem : public QGraphicsItem {
@@ -53,9 +61,7 @@ public:
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *) override
     {
         painter->fillRect(m_caption, m_current ? CurrentCaptionColor : CaptionColor);
-        QFont font(QStringLiteral("Arial"));
-        font.setPixelSize(9);
-        painter->setFont(font);
+        painter->setFont(captionFont());
         painter->setPen(Qt::black);
         painter->drawText(m_caption.adjusted(3, 0, -3, 0), Qt::AlignVCenter | Qt::AlignLeft, m_text);
         painter->setPen(QPen(OutlineColor, 0, Qt::DotLine));
@@ -100,9 +106,7 @@ private:
     void placeholder(QPainter &painter) const
     {
         painter.fillRect(m_rect, QColor(0xee, 0xee, 0xee));
-        QFont font(QStringLiteral("Arial"));
-        font.setPixelSize(9);
-        painter.setFont(font);
+        painter.setFont(captionFont());
         painter.setPen(Qt::darkGray);
         const QString what = m_object.dataSet.isEmpty() ? m_object.text
                                                         : m_object.dataSet + QLatin1Char('.') + m_object.dataField;
