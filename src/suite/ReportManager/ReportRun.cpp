@@ -2,7 +2,6 @@
 
 #include "data/SClientDataSet.h"
 #include "reports/DwFrxDBComponents.h"
-#include "reports/DynamicLayout.h"
 #include "reports/DynamicReportData.h"
 #include "reports/Report.h"
 
@@ -15,8 +14,7 @@ reports::engine::PreparedReport PrepareOnItsOwn(data::SDCOMConnection &connectio
     const reports::DynamicReportValues values{saved.name, session.user, saved.program};
     reports::Report report;
     report.Design = saved.design;
-    report.OnGetValue = [values](const QString &name) { return values.value(name); };
-    reports::RegisterValorEscrito(report);
+    reports::ConnectDynamicReport(report, [values] { return values; });
     reports::AbrirEmpresaReporte(report, &report, &connection, session.company);
     // The design's own queries run on this connection as the report is prepared.
     reports::TDwFrxDBComponents queries;
