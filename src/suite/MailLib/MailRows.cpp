@@ -40,8 +40,9 @@ public:
     {
         const QString company = row.value(QStringLiteral("COD_EMPR")), employee = row.value(QStringLiteral("COD_EMPL"));
         const QString key = company + u'|' + employee;
-        if (!m_known.contains(key)) m_known.insert(key, find(company, employee));
-        for (auto it = m_known[key].cbegin(); it != m_known[key].cend(); ++it)
+        auto known = m_known.constFind(key);
+        if (known == m_known.cend()) known = m_known.insert(key, find(company, employee));
+        for (auto it = known->cbegin(); it != known->cend(); ++it)
             if (!row.contains(it.key())) row.insert(it.key(), it.value());
     }
 
