@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace chartlib {
 
@@ -50,6 +51,19 @@ QValueAxis *valueAxis(const Pivot &pivot, double lowest, double highest)
     return axis;
 }
 
+// The lowest and the highest figure of the cells, zero among them.
+std::pair<double, double> cellRange(const Pivot &pivot)
+{
+    double lowest = 0, highest = 0;
+    for (int r = 0; r < pivot.rows().size(); ++r)
+        for (int c = 0; c < pivot.columns().size(); ++c) {
+            const double value = figure(pivot.value(r, c));
+            lowest = std::min(lowest, value);
+            highest = std::max(highest, value);
+        }
+    return {lowest, highest};
+}
+
 QBarCategoryAxis *categoryAxis(const Pivot &pivot)
 {
     auto *axis = new QBarCategoryAxis;
@@ -72,36 +86,26 @@ void addBars(QChart &chart, const Pivot &pivot, bool horizontal)
 {
     QAbstractBarSeries *series = horizontal ? static_cast<QAbstractBarSeries *>(new QHorizontalBarSeries)
                                             : static_cast<QAbstractBarSeries *>(new QBarSeries);
-    double lowest = 0, highest = 0;
     for (int c = 0; c < pivot.columns().size(); ++c) {
         auto *set = new QBarSet(pivot.columns()[c]);
-        for (int r = 0; r < pivot.rows().size(); ++r) {
-            const double value = figure(pivot.value(r, c));
-            set->append(value);
-            lowest = std::min(lowest, value);
-            highest = std::max(highest, value);
-        }
+        for (int r = 0; r < pivot.rows().size(); ++r) set->append(figure(pivot.value(r, c)));
         series->append(set);
     }
     chart.addSeries(series);
+    const auto [lowest, highest] = cellRange(pivot);
     addAxes(chart, categoryAxis(pivot), valueAxis(pivot, lowest, highest), horizontal);
 }
 
 void addLines(QChart &chart, const Pivot &pivot)
 {
-    double lowest = 0, highest = 0;
     for (int c = 0; c < pivot.columns().size(); ++c) {
         auto *series = new QLineSeries;
         series->setName(pivot.columns()[c]);
         series->setPointsVisible(true);
-        for (int r = 0; r < pivot.rows().size(); ++r) {
-            const double value = figure(pivot.value(r, c));
-            series->append(r, value);
-            lowest = std::min(lowest, value);
-            highest = std::max(highest, value);
-        }
+        for (int r = 0; r < pivot.rows().size(); ++r) series->append(r, figure(pivot.value(r, c)));
         chart.addSeries(series);
     }
+    const auto [lowest, highest] = cellRange(pivot);
     addAxes(chart, categoryAxis(pivot), valueAxis(pivot, lowest, highest), false);
 }
 
