@@ -276,6 +276,7 @@ int ClientDataSet::ApplyUpdates(int maxErrors)
     const auto sent = orderedChanges();
     const ApplyResult result = provider->apply(m_commandText, Delta(), maxErrors);
     reconcile(sent, result);
+    // The view is rebuilt once, after the handler, whose work the calculated fields may show.
     if (AfterApplyUpdates) AfterApplyUpdates(*this);
     for (const auto &written : sent) {
         const int index = m_changes.count(written.first) ? -1 : rowIndexOf(written.first);
@@ -330,7 +331,6 @@ void ClientDataSet::reconcile(const std::vector<std::pair<Bookmark, const Change
         rowsChanged();
         if (reEdit && gotoRow(id)) Edit();
     }
-    rowsChanged();
 }
 
 void ClientDataSet::applyAction(Bookmark id, const ReconcileError &error, ReconcileAction action)
