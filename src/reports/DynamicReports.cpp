@@ -1,4 +1,5 @@
 #include "reports/DynamicReports.h"
+#include "reports/ProgramQuery.h"
 #include "reports/SavedNumbers.h"
 
 #include "data/SClientDataSet.h"
@@ -21,11 +22,7 @@ data::SClientDataSet *temporal(data::SDCOMConnection *connection, const QString 
 {
     auto *ds = new data::SClientDataSet;
     ds->setObjectName(QStringLiteral("CdsDRepo"));
-    ds->setRemoteServer(connection);
-    ds->setProviderName(QStringLiteral("DtsPTemporal"));
-    ds->setCommandText(sql);
-    ds->Params().ParseSQL(sql, true);
-    ds->Params().ParamByName(QStringLiteral("FORDREP")).setValue(programCode);
+    SetProgramQuery(*ds, connection, QStringLiteral("DtsPTemporal"), sql, QStringLiteral("FORDREP"), programCode);
     return ds;
 }
 

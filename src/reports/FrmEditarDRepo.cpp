@@ -2,6 +2,7 @@
 #include "reports/DwFrxDBComponents.h"
 #include "reports/DynamicReportData.h"
 #include "reports/PravelLogo.h"
+#include "reports/ProgramQuery.h"
 #include "reports/designer/ReportDesigner.h"
 
 #include "controls/PravelDBgrid.h"
@@ -131,11 +132,7 @@ void TFrmEditarDRepo::Cargar(data::SDCOMConnection *pDCServidor, db::DataSet *pC
 void TFrmEditarDRepo::openReports(data::SDCOMConnection *connection, const QString &provider)
 {
     CdsDRepo->Close();
-    CdsDRepo->setRemoteServer(connection);
-    CdsDRepo->setProviderName(provider);
-    CdsDRepo->setCommandText(ListStatement);
-    CdsDRepo->Params().ParseSQL(ListStatement, true);
-    CdsDRepo->Params().ParamByName(QStringLiteral("FORDREP")).setValue(gStForma);
+    SetProgramQuery(*CdsDRepo, connection, provider, ListStatement, QStringLiteral("FORDREP"), gStForma);
     CdsDRepo->Open();
     GrdReportes->horizontalHeader()->resizeSection(0, 320);  // the columns come with the rows
 }

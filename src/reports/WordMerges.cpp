@@ -1,4 +1,5 @@
 #include "reports/WordMerges.h"
+#include "reports/ProgramQuery.h"
 #include "reports/SavedNumbers.h"
 
 #include "data/SClientDataSet.h"
@@ -21,11 +22,7 @@ data::SClientDataSet *dataSet(data::SDCOMConnection *connection, const QString &
 {
     auto *ds = new data::SClientDataSet;
     ds->setObjectName(QStringLiteral("CdsCWord"));
-    ds->setRemoteServer(connection);
-    ds->setProviderName(provider);
-    ds->setCommandText(sql);
-    ds->Params().ParseSQL(sql, true);
-    ds->Params().ParamByName(QStringLiteral("FORCWOR")).setValue(programCode);
+    SetProgramQuery(*ds, connection, provider, sql, QStringLiteral("FORCWOR"), programCode);
     return ds;
 }
 
