@@ -34,11 +34,10 @@ namespace {
 
 const QString Caption = QStringLiteral("Pravel - Cubo / Gráficas");
 
-void select(QComboBox &box, const QVariant &data, const QString &fieldName)
+void select(QComboBox &box, const QString &fieldName)
 {
-    const int index = box.findData(data);
-    if (index < 0)
-        throw rtl::Exception(QStringLiteral("La gráfica usa el campo %1, que no está entre los datos.").arg(fieldName));
+    const int index = box.findData(fieldName);
+    if (index < 0) MissingField(fieldName);
     box.setCurrentIndex(index);
 }
 
@@ -177,9 +176,9 @@ void ChartWindow::setDefinition(const ChartDefinition &definition)
 {
     {
         const QScopedValueRollback loading(m_loading, true);
-        select(*rowFieldBox, definition.pivot.rowField, definition.pivot.rowField);
-        select(*columnFieldBox, definition.pivot.columnField, definition.pivot.columnField);
-        select(*valueFieldBox, definition.pivot.valueField, definition.pivot.valueField);
+        select(*rowFieldBox, definition.pivot.rowField);
+        select(*columnFieldBox, definition.pivot.columnField);
+        select(*valueFieldBox, definition.pivot.valueField);
         aggregateBox->setCurrentIndex(aggregateBox->findData(int(definition.pivot.aggregate)));
         typeBox->setCurrentIndex(typeBox->findData(int(definition.type)));
         titleEdit->setText(definition.title);

@@ -35,7 +35,7 @@ bool before(const Key &a, const Key &b)
 const db::Field &fieldOf(const db::DataSet &data, const QString &name)
 {
     const db::Field *field = data.FindField(name);
-    if (!field) throw rtl::Exception(QStringLiteral("La gráfica usa el campo %1, que no está entre los datos.").arg(name));
+    if (!field) MissingField(name);
     return *field;
 }
 
@@ -82,6 +82,11 @@ QString AggregateName(Aggregate aggregate)
     case Aggregate::Maximum: return QStringLiteral("Máximo");
     }
     return {};
+}
+
+void MissingField(const QString &name)
+{
+    throw rtl::Exception(QStringLiteral("La gráfica usa el campo %1, que no está entre los datos.").arg(name));
 }
 
 QString Pivot::blankText() { return QStringLiteral("(En blanco)"); }

@@ -28,6 +28,9 @@ struct PivotSettings {
 // The Spanish name of an aggregate, as the window lists it.
 QString AggregateName(Aggregate aggregate);
 
+// Raises the refusal of a chart over a field the data does not have.
+[[noreturn]] void MissingField(const QString &name);
+
 class Pivot {
 public:
     // Reads the shown rows of data (the cursor does not move). Raises rtl::Exception when a field
