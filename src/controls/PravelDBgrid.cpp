@@ -139,7 +139,7 @@ void TPravelDBgrid::setColumnColor(const QString &fieldName, ui::TColor color)
 
 bool TPravelDBgrid::IsReadOnlyColor(ui::TColor color)
 {
-    return color == 15329769 || color == ui::clInactiveCaption || color == ui::clScrollBar || color == 8421504;
+    return color == ui::clReadOnlyGrey || color == ui::clInactiveCaption || color == ui::clScrollBar || color == 8421504;
 }
 
 TPravelDBgrid::CellColors TPravelDBgrid::cellColors(int row, int column) const

@@ -44,9 +44,6 @@ namespace declarations {
 
 namespace {
 
-constexpr ui::TColor kGrisSoloLectura = 15329769; // RGB 233, 233, 233
-
-
 const char *const kColumnas[] = {"COD_EMPL", "NRO_CONT", "DtfNmbEmpl", "DtfApeEmpl", "COD_CARG", "DtfNmbCarg",
                                  "OPO_ENTR", "EST_DDJJ", "CGR_ENTR", "FEC_ACAR", "FIN_PDJJ", "FLI_PDJJ",
                                  "DtfSitDdjj", "FEN_PDJJ", "FIV_ODJJ", "FLV_ODJJ", "DtfSitRrhh", "FEC_RCUM",
@@ -92,7 +89,7 @@ void setEditable(ui::DBEdit &edit, bool editable)
 {
     edit.ui::FieldControl::setReadOnly(!editable);
     edit.QLineEdit::setReadOnly(!editable);
-    paintBase(edit, editable ? ui::clWindow : kGrisSoloLectura);
+    paintBase(edit, editable ? ui::clWindow : ui::clReadOnlyGrey);
 }
 
 ui::DBEdit *fieldEdit(QWidget *parent, const char *name, db::DataSource *source, const char *field, bool readOnly)
@@ -432,7 +429,7 @@ void TFrmNmVelso::configureGrid()
     model.setColumns(columns);
     for (const char *name : kColumnasSoloLectura) {
         model.setColumnReadOnly(QString::fromLatin1(name), true);
-        DBGFrm->setColumnColor(QString::fromLatin1(name), kGrisSoloLectura);
+        DBGFrm->setColumnColor(QString::fromLatin1(name), ui::clReadOnlyGrey);
     }
     connect(&model, &QAbstractItemModel::modelReset, this, [this] { sizeColumns(); });
     DBGFrm->OnCellMarker = [](const db::Field &field, const QString &text) { return deadlineMarker(field, text); };
@@ -467,7 +464,7 @@ void TFrmNmVelso::dtsFrmStateChange()
     const bool insert = inserting();
     setEditable(*DBEdtCodEmpl, insert);
     DBGFrm->dataSetModel()->setColumnReadOnly(QStringLiteral("COD_EMPL"), !insert);
-    DBGFrm->setColumnColor(QStringLiteral("COD_EMPL"), insert ? ui::clWindow : kGrisSoloLectura);
+    DBGFrm->setColumnColor(QStringLiteral("COD_EMPL"), insert ? ui::clWindow : ui::clReadOnlyGrey);
     KPFieldCodEmpl->setEnabled(insert);
     // A click on a radio group changes the row only while it is being edited.
     for (ui::DBRadioGroup *group : {DBRdgOpoEntr, DBRdgEstDDJJ, DBRdgCGREntr}) group->setReadOnly(!editing());

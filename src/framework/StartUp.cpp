@@ -91,7 +91,6 @@ QStringList commaList(const QString &commaText)
 // grey of read-only columns; choices and the buttons that write a field are disabled.
 void showReadOnly(QWidget &area, const db::DataSource *source)
 {
-    constexpr ui::TColor readOnlyGrey = 15329769;
     for (QWidget *control : area.findChildren<QWidget *>()) {
         if (qobject_cast<controls::TKsFecha *>(control) || qobject_cast<lookup::TKPField *>(control)) {
             control->setEnabled(false);
@@ -104,7 +103,7 @@ void showReadOnly(QWidget &area, const db::DataSource *source)
         else if (auto *memo = qobject_cast<QPlainTextEdit *>(control)) memo->setReadOnly(true);
         else control->setEnabled(false);
         QPalette palette = control->palette();
-        palette.setColor(QPalette::Base, ui::toQColor(readOnlyGrey));
+        palette.setColor(QPalette::Base, ui::toQColor(ui::clReadOnlyGrey));
         control->setPalette(palette);
     }
 }

@@ -26,6 +26,9 @@ inline constexpr TColor clScrollBar = systemColor(0), clActiveCaption = systemCo
 // From RGB values, as the platform's RGB() macro.
 inline constexpr TColor RGB(int r, int g, int b) { return TColor((b << 16) | (g << 8) | r); }
 
+// The grey of read-only columns and fields, RGB 233, 233, 233.
+inline constexpr TColor clReadOnlyGrey = RGB(233, 233, 233);
+
 // The colour to paint with; system colours come from the application's palette.
 QColor toQColor(TColor color);
 // A fixed colour for what the colour dialog chose.
