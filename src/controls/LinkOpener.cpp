@@ -6,6 +6,7 @@
 #include "rtl/Application.h"
 #include "rtl/DynamicLibrary.h"
 #include "rtl/Exception.h"
+#include "rtl/Utf16.h"
 #include "ui/Desktop.h"
 
 #include <QUrl>
@@ -21,8 +22,6 @@ qint64 companyOf(const db::DataSet *dataSet)
     const db::Field *company = dataSet ? dataSet->FindField(QStringLiteral("COD_EMPR")) : nullptr;
     return company ? company->AsInteger() : rtl::Application::instance().Tag;
 }
-
-const char16_t *utf16(const QString &text) { return reinterpret_cast<const char16_t *>(text.utf16()); }
 
 } // namespace
 
@@ -57,7 +56,7 @@ void LinkOpener::updateProgram(const QString &server, const QString &program, co
     }
     // A failed update is no reason not to start the program as it is.
     if (const auto update = m_updateLibrary->Resolve<Update>("actprogserv"))
-        update(utf16(server), utf16(program), utf16(path));
+        update(rtl::Utf16(server), rtl::Utf16(program), rtl::Utf16(path));
 }
 
 void LinkOpener::openWeb(const QString &target, const QString &condition, const db::DataSet *dataSet)
@@ -69,7 +68,7 @@ void LinkOpener::openWeb(const QString &target, const QString &condition, const 
     if (!setParams)
         throw rtl::Exception(QStringLiteral("No ha sido posible encontrar la librería de parámetros Pravel Vindara: ")
                              + params.FileName() + QStringLiteral("\rVerifique con el administrador del sistema por favor."));
-    setParams(utf16(handOff));
+    setParams(rtl::Utf16(handOff));
     ui::Desktop::instance().openUrl(QUrl(address));
 }
 

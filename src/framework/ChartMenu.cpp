@@ -5,6 +5,7 @@
 #include "SuiteLibraries.h"
 
 #include "rtl/SessionGlobals.h"
+#include "rtl/Utf16.h"
 #include "ui/SpeedButton.h"
 
 #include <QMenu>
@@ -41,7 +42,7 @@ void ChartMenu::create()
     const QString user = rtl::Session().gStCodUsua;
     const QString program = rtl::Session().gStNomProg;
     m_library.call<suite::FGenerarGrafica>("FGenerarGrafica", intptr_t(m_window.window()), m_window.DCOMCnction,
-                                           m_window.MainQuery(), suite::wide(user), suite::wide(program));
+                                           m_window.MainQuery(), rtl::Utf16(user), rtl::Utf16(program));
     rebuild();
 }
 
@@ -49,7 +50,7 @@ void ChartMenu::open(int number)
 {
     const QString program = rtl::Session().gStNomProg;
     m_library.call<suite::FAbrirGraficaDinamica>("FAbrirGraficaDinamica", intptr_t(m_window.window()), m_window.DCOMCnction,
-                                                 int16_t(number), m_window.MainQuery(), suite::wide(program));
+                                                 int16_t(number), m_window.MainQuery(), rtl::Utf16(program));
     // The chart window may have saved it under another name.
     rebuild();
 }
@@ -58,7 +59,7 @@ void ChartMenu::edit()
 {
     const QString program = rtl::Session().gStNomProg;
     m_library.call<suite::FEditarGraficaDinamica>("FEditarGraficaDinamica", intptr_t(m_window.window()), m_window.DCOMCnction,
-                                                  suite::wide(program));
+                                                  rtl::Utf16(program));
     rebuild();
 }
 
@@ -66,7 +67,7 @@ void ChartMenu::remove()
 {
     const QString program = rtl::Session().gStNomProg;
     m_library.call<suite::FEliminarGraficaDinamica>("FEliminarGraficaDinamica", intptr_t(m_window.window()),
-                                                    m_window.DCOMCnction, suite::wide(program));
+                                                    m_window.DCOMCnction, rtl::Utf16(program));
     rebuild();
 }
 

@@ -3,6 +3,7 @@
 #include "rtl/Application.h"
 #include "rtl/DynamicLibrary.h"
 #include "rtl/Exception.h"
+#include "rtl/Utf16.h"
 #include "ui/Dialogs.h"
 
 #include <QApplication>
@@ -64,8 +65,8 @@ void ErrorDisplay::show(const std::exception &error) const
     else if (dynamic_cast<const rtl::EConvertError *>(&error)) kind = QStringLiteral("C");
     const QString message = rtl::ExceptionMessage(error);
     const QString title = m_title();
-    mostrar(intptr_t(m_window.window()->winId()), reinterpret_cast<const char16_t *>(title.utf16()),
-            reinterpret_cast<const char16_t *>(kind.utf16()), reinterpret_cast<const char16_t *>(message.utf16()), 0);
+    mostrar(intptr_t(m_window.window()->winId()), rtl::Utf16(title),
+            rtl::Utf16(kind), rtl::Utf16(message), 0);
 }
 
 } // namespace framework

@@ -11,6 +11,7 @@
 #include "data/SClientDataSet.h"
 #include "dialogs/FrmGnVornf.h"
 #include "rtl/Application.h"
+#include "rtl/Utf16.h"
 #include "ui/Desktop.h"
 #include "ui/Dialogs.h"
 #include "ui/SpeedButton.h"
@@ -26,8 +27,8 @@ void TfrmFormaMaestro::SpdBttnCorreoClick()
     // The library runs the statement on its own: the values of its parameters go in as literals.
     const QString sql = main ? InlineParameters(main->CommandText(), main->Params()) : QString();
     m_mailLib.call<suite::FGenerarCorreo>("FGenerarCorreo", intptr_t(window()), DCOMCnction,
-                                          suite::wide(session.gStNomProg), suite::wide(sql),
-                                          suite::wide(session.gStPassWord), suite::wide(session.gStCodUsua));
+                                          rtl::Utf16(session.gStNomProg), rtl::Utf16(sql),
+                                          rtl::Utf16(session.gStPassWord), rtl::Utf16(session.gStCodUsua));
 }
 
 void TfrmFormaMaestro::GenerarReportes1Click()

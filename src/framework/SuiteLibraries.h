@@ -27,10 +27,4 @@ using FGenerarCorreo = void (*)(intptr_t window, data::SDCOMConnection *server, 
                                 const char16_t *sql, const char16_t *password, const char16_t *user);
 using MostrarPantalla = void (*)();
 
-// text as the libraries take it; valid while text lives unchanged.
-inline const char16_t *wide(const QString &text)
-{
-    return reinterpret_cast<const char16_t *>(text.utf16());
-}
-
 } // namespace framework::suite

@@ -6,6 +6,7 @@
 
 #include "rtl/Bstr.h"
 #include "rtl/Exception.h"
+#include "rtl/Utf16.h"
 
 #include <limits>
 #include <new>
@@ -183,10 +184,10 @@ void PravelFreeString(char16_t *text)
 
 const char16_t *PravelLastErrorW()
 {
-    return reinterpret_cast<const char16_t *>(lastError().message.utf16());
+    return rtl::Utf16(lastError().message);
 }
 
 const char16_t *PravelLastErrorClassW()
 {
-    return reinterpret_cast<const char16_t *>(lastError().className.utf16());
+    return rtl::Utf16(lastError().className);
 }

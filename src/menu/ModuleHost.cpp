@@ -2,6 +2,7 @@
 
 #include "rtl/DynamicLibrary.h"
 #include "rtl/Exception.h"
+#include "rtl/Utf16.h"
 
 #include <QApplication>
 #include <QDate>
@@ -28,11 +29,6 @@ QWidget *widgetWithHandle(std::intptr_t handle)
     return nullptr;
 }
 
-const char16_t *utf16(const QString &text)
-{
-    return reinterpret_cast<const char16_t *>(text.utf16());
-}
-
 } // namespace
 
 ModuleHost::ModuleHost(const QString &libraryPath) : m_library(std::make_unique<rtl::DynamicLibrary>(libraryPath))
@@ -51,7 +47,7 @@ void ModuleHost::leaveHandOff(const QString &text)
 {
     rtl::DynamicLibrary params(QStringLiteral("ParamsLib"));
     if (!params.Load()) return; // the registry channel is not ours to fill: the module then refuses
-    if (auto set = params.Resolve<SetParams>("SetParams")) set(utf16(text));
+    if (auto set = params.Resolve<SetParams>("SetParams")) set(rtl::Utf16(text));
 }
 
 void ModuleHost::raiseModuleError(const char *call)
@@ -69,9 +65,9 @@ QWidget *ModuleHost::load(const MenuSession &session, const QString &program)
 
     const QString version = QStringLiteral(PRAVEL_VERSION ";") + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
     const QString company = QString::number(session.company);
-    const std::intptr_t handle = loadDll(0, utf16(session.protocol), utf16(session.sessionValue), utf16(session.server),
-                                         utf16(session.user), utf16(session.password), utf16(session.rights),
-                                         utf16(session.filter), utf16(version));
+    const std::intptr_t handle = loadDll(0, rtl::Utf16(session.protocol), rtl::Utf16(session.sessionValue), rtl::Utf16(session.server),
+                                         rtl::Utf16(session.user), rtl::Utf16(session.password), rtl::Utf16(session.rights),
+                                         rtl::Utf16(session.filter), rtl::Utf16(version));
     m_loaded = true;
     QWidget *window = handle ? widgetWithHandle(handle) : nullptr;
     if (!window) raiseModuleError("KOpLoadDllW");

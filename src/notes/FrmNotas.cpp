@@ -15,6 +15,7 @@
 #include "rtl/DynamicLibrary.h"
 #include "rtl/Exception.h"
 #include "rtl/Format.h"
+#include "rtl/Utf16.h"
 #include "ui/Color.h"
 #include "ui/DBCheckBox.h"
 #include "ui/DBEdit.h"
@@ -839,9 +840,8 @@ void TFrmNotas::imprimir()
     auto print = library.Resolve<PImprimirNota>("PImprimirNota");
     if (!print) return;
     const QString sql = QryGnNotas->CommandText();
-    auto wide = [](const QString &text) { return reinterpret_cast<const char16_t *>(text.utf16()); };
-    print(intptr_t(window()->winId()), QryGnNotas->RemoteServer(), wide(fUsuario), wide(fNombreForma),
-          wide(fNombreCampo), wide(fTemaCampo), wide(fAliasName), wide(sql));
+    print(intptr_t(window()->winId()), QryGnNotas->RemoteServer(), rtl::Utf16(fUsuario), rtl::Utf16(fNombreForma),
+          rtl::Utf16(fNombreCampo), rtl::Utf16(fTemaCampo), rtl::Utf16(fAliasName), rtl::Utf16(sql));
 }
 
 } // namespace notes

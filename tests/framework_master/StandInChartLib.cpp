@@ -1,6 +1,7 @@
 // In place of the suite's chart library, for the master form's tests: a new chart is a GN_DGRAF
 // row of the program, deleting removes the program's charts, and every call is noted for the test.
 #include "framework/SuiteLibraries.h"
+#include "rtl/Utf16.h"
 
 #include "data/SClientDataSet.h"
 #include "db/Field.h"
@@ -77,5 +78,5 @@ PRAVEL_EXPORT const char16_t *StandInCalls()
 {
     static QString joined;
     joined = calls().join(QLatin1Char('\n'));
-    return framework::suite::wide(joined);
+    return rtl::Utf16(joined);
 }
