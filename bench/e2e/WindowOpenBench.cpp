@@ -7,6 +7,7 @@
 #include "data/SClientDataSet.h"
 #include "host/Exports.h"
 #include "host/Module.h"
+#include "rtl/Utf16.h"
 #include "support/BenchSupport.h"
 #include "support/TestServer.h"
 
@@ -25,8 +26,6 @@ namespace {
 int roundsFor(int declarations) { return declarations <= 10000 ? 15 : 5; }
 constexpr double Goal = 2.0;
 
-const char16_t *utf16(const QString &text) { return reinterpret_cast<const char16_t *>(text.utf16()); }
-
 // The load call as the host makes it, opening the window on the company's rows, until the
 // window has painted them; answers the rows shown (the window stays for the caller to read).
 int openWindow(const testsupport::TestServer &server, const QString &session, QString &statement)
@@ -35,8 +34,8 @@ int openWindow(const testsupport::TestServer &server, const QString &session, QS
     const QString password = testsupport::TestServer::demoPassword();
     const QString address = server.address();
     const QString filter = QStringLiteral("\"AND COD_EMPR = 1\"");
-    if (!KOpLoadDllW(0, u"DCOM", utf16(session), utf16(address), utf16(user), utf16(password), u"1DSSSSSSSSS",
-                     utf16(filter), u"22.0.1;22/12/2026")) {
+    if (!KOpLoadDllW(0, u"DCOM", rtl::Utf16(session), rtl::Utf16(address), rtl::Utf16(user), rtl::Utf16(password), u"1DSSSSSSSSS",
+                     rtl::Utf16(filter), u"22.0.1;22/12/2026")) {
         std::fprintf(stderr, "load failed: %s\n", qPrintable(QString::fromUtf16(PravelLastErrorW())));
         return 0;
     }

@@ -23,6 +23,7 @@
 #include "reports/Report.h"
 #include "rtl/Application.h"
 #include "rtl/SessionGlobals.h"
+#include "rtl/Utf16.h"
 #include "framework_export/ExportFiles.h"
 #include "server/ServerCommand.h"
 #include "support/TestServer.h"
@@ -55,8 +56,6 @@ using uisupport::dialogs;
 
 constexpr double kJose = 30678912; // company 1, active contract C1-003, post ANA020, no declaration yet
 
-const char16_t *utf16(const QString &text) { return reinterpret_cast<const char16_t *>(text.utf16()); }
-
 class DeclarationWindow : public testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -80,8 +79,8 @@ protected:
         const QString password = TestServer::demoPassword();
         const QString userCode = QString::fromLatin1(user);
         const QString address = server->address();
-        const std::intptr_t handle = KOpLoadDllW(0, u"DCOM", utf16(session), utf16(address), utf16(userCode),
-                                                 utf16(password), utf16(rights), u"", u"22.0.1;22/12/2026");
+        const std::intptr_t handle = KOpLoadDllW(0, u"DCOM", rtl::Utf16(session), rtl::Utf16(address), rtl::Utf16(userCode),
+                                                 rtl::Utf16(password), rtl::Utf16(rights), u"", u"22.0.1;22/12/2026");
         EXPECT_NE(handle, 0) << QString::fromUtf16(PravelLastErrorW()).toStdString();
         auto *window = qobject_cast<TFrmNmVelso *>(host::Module::instance().moduleWindow());
         if (window) {

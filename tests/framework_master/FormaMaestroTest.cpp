@@ -20,6 +20,7 @@
 #include "rtl/IniFile.h"
 #include "rtl/PravelPath.h"
 #include "rtl/UserRegistry.h"
+#include "rtl/Utf16.h"
 
 #include <QLayout>
 #include <QApplication>
@@ -60,7 +61,7 @@ void leaveParamsHandOff(const QString &text)
     using SetParams = intptr_t (*)(const char16_t *);
     auto set = reinterpret_cast<SetParams>(dlsym(library, "SetParams"));
     ASSERT_TRUE(set);
-    set(reinterpret_cast<const char16_t *>(text.utf16()));
+    set(rtl::Utf16(text));
     dlclose(library);
 }
 
