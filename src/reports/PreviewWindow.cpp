@@ -49,15 +49,6 @@ const ZoomChoice zoomChoices[] = {
     {"Ancho de página", PreviewWindow::PageWidth, 0}, {"Página completa", PreviewWindow::WholePage, 0},
 };
 
-QPageLayout layoutOf(const engine::PageSetup &page)
-{
-    return QPageLayout(QPageSize(QSizeF(page.paperWidthMm, page.paperHeightMm), QPageSize::Millimeter, QString(),
-                                 QPageSize::FuzzyOrientationMatch),
-                       page.orientation == engine::Orientation::Landscape ? QPageLayout::Landscape
-                                                                          : QPageLayout::Portrait,
-                       QMarginsF());
-}
-
 } // namespace
 
 PreviewWindow::PreviewWindow(engine::PreparedReport report, QWidget *parent)
@@ -319,8 +310,7 @@ QString PreviewWindow::suggestedName(const QString &extension) const
 void PreviewWindow::Print()
 {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(layoutOf(m_report.page));
-    printer.setFromTo(1, int(m_report.pages.size()));
+    engine::setUpPrinter(printer, m_report);
     if (!ui::Dialogs::instance().printerSetup(printer)) return;
     engine::printReport(m_report, printer, printer.fromPage(), printer.toPage());
 }
@@ -380,7 +370,7 @@ void PreviewWindow::PageSetup()
 bool choosePaper(engine::PageSetup &page)
 {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(layoutOf(page));
+    printer.setPageLayout(engine::pageLayout(page));
     if (!ui::Dialogs::instance().printerSetup(printer)) return false;
     const QSizeF paper = printer.pageLayout().pageSize().size(QPageSize::Millimeter);
     page.paperWidthMm = std::min(paper.width(), paper.height());

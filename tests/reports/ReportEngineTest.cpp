@@ -9,6 +9,7 @@
 #include "rtl/Exception.h"
 
 #include <QDataStream>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -363,6 +364,24 @@ TEST(PainterRenderer, PageImageShowsTheTexts)
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) dark += qGray(image.pixel(x, y)) < 128;
     EXPECT_GT(dark, 200);
+}
+
+// Every way of printing starts the print dialog on the report's own paper and all its pages.
+TEST(PainterRenderer, PrinterStartsOnTheReportsPaper)
+{
+    Rows rows(60);
+    Design design = listDesign();
+    design.page.orientation = Orientation::Landscape;
+    const PreparedReport report = prepare(design, rows.ds);
+    QPrinter printer(QPrinter::HighResolution);
+    setUpPrinter(printer, report);
+    const QSizeF paper = printer.pageLayout().pageSize().size(QPageSize::Millimeter);
+    EXPECT_NEAR(std::min(paper.width(), paper.height()), 148, 1);
+    EXPECT_NEAR(std::max(paper.width(), paper.height()), 210, 1);
+    EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
+    EXPECT_EQ(printer.fromPage(), 1);
+    EXPECT_EQ(printer.toPage(), int(report.pages.size()));
+    EXPECT_GT(report.pages.size(), 1);
 }
 
 } // namespace

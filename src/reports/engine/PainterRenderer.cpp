@@ -44,14 +44,6 @@ void drawPicture(QPainter &painter, const Picture &picture)
     painter.drawImage(target, picture.image);
 }
 
-QPageLayout pageLayout(const PageSetup &setup)
-{
-    const QPageSize size(QSizeF(setup.paperWidthMm, setup.paperHeightMm), QPageSize::Millimeter, QString(),
-                         QPageSize::FuzzyOrientationMatch);
-    const auto orientation = setup.orientation == Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
-    return QPageLayout(size, orientation, QMarginsF());
-}
-
 // Draws the pages on a paged device whose painter starts at the paper's corner.
 void drawPages(QPainter &painter, QPagedPaintDevice &device, const PreparedReport &report, int from, int to)
 {
@@ -68,6 +60,20 @@ void drawPages(QPainter &painter, QPagedPaintDevice &device, const PreparedRepor
 }
 
 } // namespace
+
+QPageLayout pageLayout(const PageSetup &setup)
+{
+    const QPageSize size(QSizeF(setup.paperWidthMm, setup.paperHeightMm), QPageSize::Millimeter, QString(),
+                         QPageSize::FuzzyOrientationMatch);
+    const auto orientation = setup.orientation == Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
+    return QPageLayout(size, orientation, QMarginsF());
+}
+
+void setUpPrinter(QPrinter &printer, const PreparedReport &report)
+{
+    printer.setPageLayout(pageLayout(report.page));
+    printer.setFromTo(1, int(report.pages.size()));
+}
 
 void drawPage(QPainter &painter, const PreparedPage &page)
 {

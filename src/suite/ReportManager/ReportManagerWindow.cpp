@@ -142,7 +142,7 @@ void ReportManagerWindow::print()
 {
     const reports::engine::PreparedReport prepared = prepare();
     QPrinter printer(QPrinter::HighResolution);
-    printer.setFromTo(1, int(prepared.pages.size()));
+    reports::engine::setUpPrinter(printer, prepared);
     if (!ui::Dialogs::instance().printerSetup(printer)) return;
     reports::engine::printReport(prepared, printer, printer.fromPage(), printer.toPage());
 }
