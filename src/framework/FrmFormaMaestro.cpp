@@ -865,6 +865,10 @@ bool TfrmFormaMaestro::eventFilter(QObject *watched, QEvent *event)
     case QEvent::WindowUnblocked:
         if (watched == window()) ApplicationEventsModalEnd();
         break;
+    case QEvent::WindowActivate:
+        // A window that has no focus yet starts the keyboard on its rows, not on the toolbar's first button.
+        if (watched == window() && !window()->focusWidget() && DBGFrm && DBGFrm->isVisible()) DBGFrm->setFocus();
+        break;
     case QEvent::KeyPress: {
         auto &key = *static_cast<QKeyEvent *>(event);
         if (watched == DBGFrm) return gridKey(key);

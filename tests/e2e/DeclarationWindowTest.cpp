@@ -232,6 +232,15 @@ TEST_F(DeclarationWindow, OpensOnTheDemoCompany)
     EXPECT_EQ(w->KInfoAyuda->FListaObjetosControls().size(), 2);
 }
 
+TEST_F(DeclarationWindow, OpensWithTheKeyboardOnTheRows)
+{
+    TFrmNmVelso *w = load();
+    ASSERT_NE(w, nullptr);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    EXPECT_EQ(QApplication::focusWidget(), w->DBGFrm);
+}
+
 TEST_F(DeclarationWindow, InsertThroughTheLookupFillsDeadlinesAndStamps)
 {
     TFrmNmVelso *w = load();
