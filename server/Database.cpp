@@ -5,6 +5,10 @@
 
 #include "rtl/Exception.h"
 
+#include <QRandomGenerator>
+#include <chrono>
+#include <thread>
+
 namespace server {
 
 void RowSink::value(const rtl::Variant &value)
@@ -74,8 +78,10 @@ void retryOnDeadlock(const std::function<void()> &attempt, const std::function<v
         } catch (const EDeadlock &) {
             if (cleanUp)
                 cleanUp();
-            if (round == 3)
+            if (round == 5)
                 throw;
+            // Sides that met once meet again if they start over together: each waits a while of its own.
+            std::this_thread::sleep_for(std::chrono::milliseconds(QRandomGenerator::global()->bounded(20, 100) * round));
         }
     }
 }

@@ -152,8 +152,8 @@ void inTransaction(Database &db, const std::function<void()> &body);
 // Runs body in a transaction of the client connection.
 void inClientTransaction(Database &db, const std::function<void()> &body);
 
-// Runs attempt again when the engine ends it to break a deadlock, three times at the most;
-// cleanUp first undoes what an ended attempt leaves behind.
+// Runs attempt again when the engine ends it to break a deadlock, five times at the most, after
+// a short pause of its own each time; cleanUp first undoes what an ended attempt leaves behind.
 void retryOnDeadlock(const std::function<void()> &attempt, const std::function<void()> &cleanUp = {});
 
 // Where the server keeps its data and how client SQL reaches it.
